@@ -3,8 +3,9 @@
 // the log file. It signals the ready event once it is on screen.
 #include "ClickTargetLayout.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <fstream>
