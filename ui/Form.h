@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/Control.h"
+
+#include <string>
+#include <vector>
+
+class TTimer;
+
+// A fixed-size top-level window: single border, minimise and close boxes, no
+// maximise, centred in the work area when first shown. Its bounds are the
+// client area.
+class TForm : public TControl {
+ public:
+  TForm(TApplication& app, std::string name);
+
+  // Every control of the form, parents before children, in creation order.
+  const std::vector<TControl*>& AllControls() const { return all_; }
+  TControl* Find(const std::string& name) const;
+  const std::vector<TTimer*>& Timers() const { return timers_; }
+
+  const std::string& FontName() const { return font_name_; }
+  int FontHeight() const { return font_height_; }
+  void SetFont(std::string name, int character_height);
+
+  // Runs once the native window exists, before it is first shown.
+  virtual void FormCreate() {}
+  // Runs while the native window is being destroyed.
+  virtual void FormDestroy() {}
+
+  void Close();
+
+ protected:
+  // Controls register themselves through these from the derived constructor.
+  template <typename T>
+  T& Add(T& control) {
+    all_.push_back(&control);
+    return control;
+  }
+  TTimer& AddTimer(TTimer& timer) {
+    timers_.push_back(&timer);
+    return timer;
+  }
+
+ private:
+  std::vector<TControl*> all_;
+  std::vector<TTimer*> timers_;
+  std::string font_name_;
+  int font_height_ = 12;
+};

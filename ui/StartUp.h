@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/Unit1.h"
+
+class UiBackend;
+
+inline constexpr char kApplicationTitle[] = "Vardelin";
+inline constexpr char kStartStyle[] = "Sky";
+
+// Applies the named style from the program's resources, matching the name
+// without regard to case. A missing style shows the "Error" dialog; a damaged
+// one goes to the error report; either way the program goes on with the
+// system's look.
+void ApplyStartStyle(TApplication& app, std::string_view style_name);
+
+// The start sequence: initialise (COM included), apply the style, set the
+// title, create the main window and run the loop until it closes. Returns the
+// process's exit code.
+int StartProgram(UiBackend& backend, FormServices services);

@@ -1,0 +1,144 @@
+#include "ui/Unit1.h"
+
+#include "outreach/SiteLinks.h"
+#include "ui/AppDir.h"
+#include "ui/Application.h"
+
+namespace {
+
+void Place(TControl& control, Rect bounds, std::string text = {}, int tab_order = -1) {
+  control.SetBounds(bounds);
+  control.SetText(std::move(text));
+  control.SetTabOrder(tab_order);
+}
+
+// Labels size themselves to their text: only where they start is given.
+void PlaceLabel(TLabel& label, int left, int top, std::string text) {
+  Place(label, {left, top, 0, 0}, std::move(text));
+}
+
+}  // namespace
+
+TForm1::TForm1(TApplication& app, FormServices services)
+    : TForm(app, "Form1"),
+      Image1(app, "Image1", this),
+      PageControl1(app, "PageControl1", this),
+      TabSheet1(app, "TabSheet1", &PageControl1),
+      GroupBox1(app, "GroupBox1", &TabSheet1),
+      Label7(app, "Label7", &GroupBox1),
+      EditClickTime(app, "EditClickTime", &GroupBox1),
+      Label4(app, "Label4", &GroupBox1),
+      Edit_X(app, "Edit_X", &GroupBox1),
+      Edit_Y(app, "Edit_Y", &GroupBox1),
+      Label9(app, "Label9", &GroupBox1),
+      Label11(app, "Label11", &GroupBox1),
+      RadioButton_C1(app, "RadioButton_C1", &GroupBox1),
+      RadioButton_C2(app, "RadioButton_C2", &GroupBox1),
+      RadioButton_C3(app, "RadioButton_C3", &GroupBox1),
+      RadioButton_C4(app, "RadioButton_C4", &GroupBox1),
+      Label10(app, "Label10", &GroupBox1),
+      ListBoxXY(app, "ListBoxXY", &GroupBox1),
+      Button_AddXY(app, "Button_AddXY", &GroupBox1),
+      Button_DelXY(app, "Button_DelXY", &GroupBox1),
+      Button1(app, "Button1", &GroupBox1),
+      Button5(app, "Button5", &GroupBox1),
+      Button6(app, "Button6", &GroupBox1),
+      Label8(app, "Label8", &GroupBox1),
+      TabSheet3(app, "TabSheet3", &PageControl1),
+      GroupBox2(app, "GroupBox2", &TabSheet3),
+      Label1(app, "Label1", &GroupBox2),
+      Label2(app, "Label2", &GroupBox2),
+      Label3(app, "Label3", &GroupBox2),
+      EditVer(app, "EditVer", &GroupBox2),
+      Label5(app, "Label5", &GroupBox2),
+      Label6(app, "Label6", &GroupBox2),
+      Button3(app, "Button3", this),
+      Button2(app, "Button2", this),
+      Button4(app, "Button4", this),
+      StatusBar1(app, "StatusBar1", this),
+      Timer_Click(app, "Timer_Click", false, 0),
+      TimerGetXY(app, "TimerGetXY", true, 100),
+      services_(services) {
+  BuildLayout();
+  BindHandlers();
+}
+
+void TForm1::BuildLayout() {
+  SetText("Vardelin-多功能版");
+  SetBounds({0, 0, 347, 455});
+  SetFont("宋体", 12);
+
+  Place(Add(Image1), {0, 0, 347, 81});
+  Image1.SetAlign(Align::Top);
+  Image1.SetPicture(App().Backend().BannerPicture());
+
+  Place(Add(PageControl1), {0, 81, 347, 320}, {}, 0);
+  Place(Add(TabSheet1), {4, 24, 339, 292}, "软件设置");
+  Place(Add(GroupBox1), {0, 0, 339, 292});
+  PlaceLabel(Add(Label7), 16, 20, "点击周期:                  1000=1秒");
+  Place(Add(EditClickTime), {80, 17, 89, 20}, "1000", 2);
+  PlaceLabel(Add(Label4), 16, 49, "鼠标坐标:");
+  Place(Add(Edit_X), {80, 46, 41, 20}, "0", 0);
+  Place(Add(Edit_Y), {128, 46, 41, 20}, "0", 1);
+  PlaceLabel(Add(Label9), 184, 49, "按 Ctrl+S  确定坐标");
+  PlaceLabel(Add(Label11), 16, 78, "选择类型:");
+  Place(Add(RadioButton_C1), {77, 76, 76, 17}, "左键单击", 3);
+  Place(Add(RadioButton_C2), {148, 76, 76, 17}, "左键双击", 4);
+  Place(Add(RadioButton_C3), {221, 76, 76, 17}, "右键单击", 9);
+  Place(Add(RadioButton_C4), {77, 95, 84, 17}, "移动鼠标", 10);
+  RadioButton_C1.SetChecked(true);
+  PlaceLabel(Add(Label10), 16, 128, "批量坐标:");
+  Place(Add(ListBoxXY), {16, 144, 153, 121}, {}, 5);
+  ListBoxXY.SetItemHeight(12);
+  Place(Add(Button_AddXY), {176, 144, 42, 22}, "添加", 6);
+  Place(Add(Button_DelXY), {176, 168, 42, 22}, "删除", 7);
+  Place(Add(Button1), {176, 192, 42, 22}, "清空", 8);
+  Place(Add(Button5), {176, 216, 42, 22}, "保存", 11);
+  Place(Add(Button6), {176, 240, 42, 22}, "加载", 12);
+  PlaceLabel(Add(Label8), 16, 273, "按快捷键F9 或 Ctrl+A 结束自动点击");
+  Label8.SetFontColor(0xFF0000);
+  for (TEdit* edit : {&EditClickTime, &Edit_X, &Edit_Y}) {
+    edit->SetEdges(EdgeStyle::BevelOnly);
+  }
+  ListBoxXY.SetEdges(EdgeStyle::BevelOnly);
+
+  Place(Add(TabSheet3), {4, 24, 339, 292}, "关于我们");
+  TabSheet3.SetVisible(false);
+  Place(Add(GroupBox2), {0, 0, 339, 292});
+  PlaceLabel(Add(Label1), 16, 24, "软件名称:");
+  PlaceLabel(Add(Label2), 77, 24, "Vardelin");
+  PlaceLabel(Add(Label3), 16, 48, "软件版本:");
+  Place(Add(EditVer), {78, 48, 99, 20}, "1.05.20160108", 0);
+  EditVer.SetEdges(EdgeStyle::None);
+  PlaceLabel(Add(Label5), 16, 72, "官方网站:");
+  PlaceLabel(Add(Label6), 77, 72, SiteCaption());
+  Label6.SetCursor(CursorShape::HandPoint);
+  PageControl1.SetActivePageIndex(0);
+
+  Place(Add(Button3), {104, 408, 75, 25}, "开始 F8", 2);
+  Place(Add(Button2), {184, 408, 75, 25}, "检测更新", 1);
+  Place(Add(Button4), {264, 408, 75, 25}, "退出程序", 3);
+  Place(Add(StatusBar1), {0, 435, 347, 20}, SiteStatusText());
+
+  AddTimer(Timer_Click);
+  AddTimer(TimerGetXY);
+}
+
+void TForm1::BindHandlers() {
+  Button4.OnClick = [this] { Button4Click(); };
+}
+
+void TForm1::FormCreate() {
+  // The caption is composed once: editing the version later changes only the links.
+  SetText(Text() + EditVer.Text());
+  AppDir = AppDirFromExePath(App().Backend().ExePath());
+  // The global hot keys are registered here, after the caption and AppDir.
+}
+
+void TForm1::FormDestroy() {
+  // The global hot keys are released here.
+}
+
+void TForm1::Button4Click() {
+  Close();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "desktop/DesktopInput.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
+#include "ui/Timer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the main window acts on outside itself; each entry point hands in the
+// platform's, tests hand in substitutes.
+struct FormServices {
+  DesktopInput& desktop;
+};
+
+// The main window: a settings page where the click list is built and an
+// about page.
+class TForm1 : public TForm {
+ public:
+  TForm1(TApplication& app, FormServices services);
+
+  void FormCreate() override;
+  void FormDestroy() override;
+
+  void Button4Click();
+
+  // Unit state.
+  std::string AppDir;
+  std::vector<std::uint16_t> HotKeyIds;
+
+  TImage Image1;
+  TPageControl PageControl1;
+  TTabSheet TabSheet1;
+  TGroupBox GroupBox1;
+  TLabel Label7;
+  TEdit EditClickTime;
+  TLabel Label4;
+  TEdit Edit_X;
+  TEdit Edit_Y;
+  TLabel Label9;
+  TLabel Label11;
+  TRadioButton RadioButton_C1;
+  TRadioButton RadioButton_C2;
+  TRadioButton RadioButton_C3;
+  TRadioButton RadioButton_C4;
+  TLabel Label10;
+  TListBox ListBoxXY;
+  TButton Button_AddXY;
+  TButton Button_DelXY;
+  TButton Button1;
+  TButton Button5;
+  TButton Button6;
+  TLabel Label8;
+  TTabSheet TabSheet3;
+  TGroupBox GroupBox2;
+  TLabel Label1;
+  TLabel Label2;
+  TLabel Label3;
+  TEdit EditVer;
+  TLabel Label5;
+  TLabel Label6;
+  TButton Button3;
+  TButton Button2;
+  TButton Button4;
+  TStatusBar StatusBar1;
+  TTimer Timer_Click;
+  TTimer TimerGetXY;
+
+ private:
+  void BuildLayout();
+  void BindHandlers();
+
+  FormServices services_;
+};
