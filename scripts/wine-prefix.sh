@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Wine prefix named by WINEPREFIX, once, for the Windows tests.
+# Builds the Wine prefix named by WINEPREFIX, once, for the Windows tests:
+# "宋体" mapped to an installed CJK face (Wine has none of that name, and
+# without it Latin letters and digits show as boxes).
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
@@ -9,6 +11,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot --init
 fi
+
+# regedit reads UTF-16 with a byte-order mark; the command line would pass the
+# face name through the locale, which may not be UTF-8.
+reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg"' EXIT
+{
+  printf '\xff\xfe'
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"宋体"="WenQuanYi Zen Hei"\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} >"$reg"
+"$wine" regedit /S "$("$wine" winepath -w "$reg" 2>/dev/null)"
+
 # Wait for the prefix to be written out before the tests use it.
 "$wineserver" -w
 echo "Wine prefix ready: $WINEPREFIX"

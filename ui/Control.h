@@ -76,6 +76,8 @@ class TControl {
   // The caption of most controls, the content of an edit.
   std::string Text() const;
   void SetText(std::string text);
+  // The text the program last set, for the peer to show.
+  const std::string& AssignedText() const { return text_; }
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);

@@ -14,7 +14,9 @@ void TRadioButton::SetChecked(bool checked) {
   if (checked && Parent() != nullptr) {
     for (TControl* sibling : Parent()->Children()) {
       if (sibling != this && sibling->Kind() == ControlKind::RadioButton) {
-        static_cast<TRadioButton*>(sibling)->checked_ = false;
+        auto* other = static_cast<TRadioButton*>(sibling);
+        other->checked_ = false;
+        other->Notify(Property::Checked);
       }
     }
   }
@@ -22,10 +24,13 @@ void TRadioButton::SetChecked(bool checked) {
 }
 
 void TPageControl::SetActivePageIndex(int index) {
-  if (index == active_) {
-    return;
-  }
   active_ = index;
+  int page = 0;
+  for (TControl* child : Children()) {
+    if (child->Kind() == ControlKind::TabSheet) {
+      child->SetVisible(page++ == index);
+    }
+  }
   Notify(Property::ActivePage);
 }
 

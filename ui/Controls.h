@@ -33,6 +33,7 @@ class TRadioButton : public TControl {
 
   bool Checked() const;
   void SetChecked(bool checked);
+  bool AssignedChecked() const { return checked_; }
   bool TabStop() const override { return TabOrder() >= 0 && Checked(); }
 
  private:

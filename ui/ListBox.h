@@ -24,6 +24,7 @@ class TListBox : public TControl {
   // -1 when nothing is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);
+  int AssignedItemIndex() const { return item_index_; }
 
   int ItemHeight() const { return item_height_; }
   void SetItemHeight(int height) { item_height_ = height; }

@@ -103,7 +103,6 @@ void TForm1::BuildLayout() {
   ListBoxXY.SetEdges(EdgeStyle::BevelOnly);
 
   Place(Add(TabSheet3), {4, 24, 339, 292}, "关于我们");
-  TabSheet3.SetVisible(false);
   Place(Add(GroupBox2), {0, 0, 339, 292});
   PlaceLabel(Add(Label1), 16, 24, "软件名称:");
   PlaceLabel(Add(Label2), 77, 24, "Vardelin");

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/Backend.h"
+#include "ui/Control.h"
+#include "ui/SkyStyle.h"
+#include "ui/win32/Win32Handles.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+// The control layer on real Win32 controls (common controls 6), aware of each
+// monitor's DPI. The application window owns the main form: it carries the
+// title and the program icon on the taskbar, and runs the timers and posted
+// messages, so they go on while a box disables the form.
+class Win32Backend : public UiBackend {
+ public:
+  Win32Backend(HINSTANCE instance, int show_command);
+  ~Win32Backend() override;
+
+  void Initialize() override;
+  std::string ExePath() override;
+  std::vector<NamedResource> StyleResources() override;
+  std::vector<unsigned char> BannerPicture() override;
+  void ApplyStyle(const StylePalette& palette) override;
+  void SetTitle(const std::string& title) override;
+  void Realize(TForm& form) override;
+  void Show(TForm& form) override;
+  void Close(TForm& form) override;
+  int Run(TForm& form) override;
+  bool StartTimer(TTimer& timer) override;
+  void StopTimer(TTimer& timer) override;
+  void ShowBox(const MessageBoxRequest& box) override;
+  void Post(std::function<void()> message) override;
+
+  // For the peers.
+  int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  HFONT Font() const { return font_.get(); }
+  HWND FormWindow() const { return form_window_; }
+  void Place(TControl& control);
+  // The control that takes the focus when the form is next activated.
+  void FocusWhenActivated(HWND window) { focus_on_activate_ = window; }
+
+ private:
+  friend LRESULT CALLBACK VardelinWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+  LRESULT Handle(HWND window, TControl* control, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnColour(HWND child, HDC dc, bool is_edit_or_list);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void PaintPanel(HWND window, TControl& control);
+  void PaintImage(HWND window, TControl& control);
+  HWND CreateNative(TControl& control, HWND parent, DWORD group_style);
+  void CreateChildren(TControl& parent, HWND parent_window);
+  void MakeFont();
+  void RefreshRadioTabStops(TControl& radio);
+  TControl* ControlOf(HWND window) const;
+
+  HINSTANCE instance_;
+  int show_command_;
+  std::unique_ptr<ComApartment> com_;
+  UniqueWindow app_window_;
+  HWND form_window_ = nullptr;
+  HWND focus_on_activate_ = nullptr;
+  TForm* form_ = nullptr;
+  UINT dpi_ = 96;
+  UniqueFont font_;
+  std::optional<StylePalette> palette_;
+  UniqueBrush window_brush_;
+  UniqueBrush control_brush_;
+  UniqueBrush tab_brush_;
+  UniqueBrush status_brush_;
+  UniqueIcon program_icon_;
+  UniqueIcon window_icon_small_;
+  UniqueIcon window_icon_big_;
+  std::map<HWND, TControl*> controls_;
+  std::set<TTimer*> timers_;
+  std::deque<std::function<void()>> posted_;
+};

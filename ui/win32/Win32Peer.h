@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/win32/JpegPicture.h"
+
+#include <windows.h>
+
+class Win32Backend;
+
+// The native window behind one control.
+class Win32Peer : public ControlPeer {
+ public:
+  Win32Peer(Win32Backend& backend, TControl& control, HWND window)
+      : backend_(backend), control_(control), window_(window) {}
+
+  // Brings the new window up to the control's state.
+  void Initialize();
+
+  void Update(Property changed) override;
+  std::optional<std::string> ReadText() override;
+  std::optional<int> ReadItemIndex() override;
+  std::optional<bool> ReadChecked() override;
+  bool InsertItem(int index, const std::string& text) override;
+  void DeleteItem(int index) override;
+  void ClearItems() override;
+  void Focus() override;
+
+  HWND Window() const { return window_; }
+  const DecodedPicture* Picture() const { return &picture_; }
+
+ private:
+  void PlaceWindow();
+  void ShowText();
+  // The page control's tab for this sheet, counted among its sheets.
+  int SheetIndex() const;
+
+  Win32Backend& backend_;
+  TControl& control_;
+  HWND window_;
+  DecodedPicture picture_;
+};

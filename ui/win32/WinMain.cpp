@@ -1,0 +1,13 @@
+// The Windows program: the real desktop and Win32 controls, handed to the
+// start sequence.
+#include "desktop/win32/Win32DesktopInput.h"
+#include "ui/StartUp.h"
+#include "ui/win32/Win32Backend.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+  Win32DesktopInput desktop;
+  Win32Backend backend(instance, show_command);
+  return StartProgram(backend, FormServices{desktop});
+}
