@@ -1,0 +1,318 @@
+// Reads the main window of the running program from outside, as another
+// process sees it, and compares it with the table of controls.
+//   window_inspector <controls.tsv> <dpi> <site address>
+// Prints one line per control ("name centre-x centre-y", screen pixels) and a
+// line per difference; exits 0 when the window matches the table.
+#include "desktop/win32/WideText.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+  std::string name, kind, parent;
+  int left = 0, top = 0, width = -1, height = -1, tab = -1;
+  std::string text;
+};
+
+struct Native {
+  HWND window;
+  std::wstring window_class;
+  RECT rect;  // relative to the parent's client area
+  bool matched = false;
+};
+
+int failures = 0;
+
+void Fail(const std::string& what) {
+  std::printf("MISMATCH %s\n", what.c_str());
+  ++failures;
+}
+
+std::vector<Row> ReadTable(const char* path, const std::string& site) {
+  std::ifstream in(path);
+  std::vector<Row> rows;
+  std::string host = site.substr(site.find("//") + 2);
+  host = host.substr(0, host.find('/'));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::vector<std::string> cells;
+    std::stringstream cut(line);
+    for (std::string cell; std::getline(cut, cell, '\t');) {
+      cells.push_back(cell);
+    }
+    cells.resize(9);
+    auto number = [](const std::string& cell) { return cell == "-" ? -1 : std::stoi(cell); };
+    Row row{cells[0],         cells[1],         cells[2],
+            number(cells[3]), number(cells[4]), number(cells[5]),
+            number(cells[6]), number(cells[7]), cells[8]};
+    for (const auto& [token, value] :
+         {std::pair<std::string, std::string>{"{site}", site}, {"{host}", host}}) {
+      if (const auto at = row.text.find(token); at != std::string::npos) {
+        row.text.replace(at, token.size(), value);
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+const std::map<std::string, std::wstring> kClasses{
+    {"Edit", L"Edit"},
+    {"Label", L"Static"},
+    {"Button", L"Button"},
+    {"RadioButton", L"Button"},
+    {"ListBox", L"ListBox"},
+    {"GroupBox", L"VardelinPanel"},
+    {"TabSheet", L"VardelinPanel"},
+    {"PageControl", L"SysTabControl32"},
+    {"Image", L"VardelinImage"},
+    {"StatusBar", L"msctls_statusbar32"},
+};
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::string WindowText(HWND window) {
+  wchar_t text[512] = {};
+  // WM_GETTEXT crosses processes for standard controls.
+  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return Narrow(text);
+}
+
+// Status bar and tab texts do not cross processes by themselves: the buffer
+// has to live in the program's process.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, SIZE_T size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    memory_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+    CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  void* Address() const { return memory_; }
+  void Write(const void* data, SIZE_T size, SIZE_T offset = 0) {
+    WriteProcessMemory(process_, static_cast<char*>(memory_) + offset, data, size, nullptr);
+  }
+  void Read(void* data, SIZE_T size, SIZE_T offset = 0) {
+    ReadProcessMemory(process_, static_cast<char*>(memory_) + offset, data, size, nullptr);
+  }
+
+ private:
+  SIZE_T size_;
+  HANDLE process_ = nullptr;
+  void* memory_ = nullptr;
+};
+
+std::string StatusText(HWND bar) {
+  RemoteBuffer buffer(bar, 1024);
+  SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[512] = {};
+  buffer.Read(text, sizeof text - sizeof(wchar_t));
+  return Narrow(text);
+}
+
+std::string TabText(HWND tabs, int index) {
+  RemoteBuffer buffer(tabs, sizeof(TCITEMW) + 1024);
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(buffer.Address()) + sizeof(TCITEMW));
+  item.cchTextMax = 500;
+  buffer.Write(&item, sizeof item);
+  SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[512] = {};
+  buffer.Read(text, 1000, sizeof(TCITEMW));
+  return Narrow(text);
+}
+
+void Collect(HWND parent, std::vector<Native>& out) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    // The tab control's own scroll arrows are part of it, not a control.
+    if (ClassOf(child) == L"msctls_updown32") {
+      continue;
+    }
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    out.push_back({child, ClassOf(child), rect});
+    Collect(child, out);
+  }
+}
+
+int Scale(int value, int dpi) {
+  return MulDiv(value, dpi, 96);
+}
+
+std::string TextOf(const Native& native, const Row& row) {
+  if (row.kind == "StatusBar") {
+    return StatusText(native.window);
+  }
+  if (row.kind == "TabSheet") {
+    HWND tabs = GetParent(native.window);
+    int index = 0;
+    for (HWND page = GetWindow(tabs, GW_CHILD); page != native.window && page != nullptr;
+         page = GetWindow(page, GW_HWNDNEXT)) {
+      index += ClassOf(page) == L"VardelinPanel" ? 1 : 0;
+    }
+    return TabText(tabs, index);
+  }
+  return WindowText(native.window);
+}
+
+bool Matches(const Native& native, const Row& row, int dpi) {
+  if (native.matched || native.window_class != kClasses.at(row.kind)) {
+    return false;
+  }
+  const LONG style = GetWindowLongW(native.window, GWL_STYLE);
+  const bool radio =
+      native.window_class == L"Button" && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+  if ((row.kind == "RadioButton") != radio && native.window_class == L"Button") {
+    return false;
+  }
+  if (native.rect.left != Scale(row.left, dpi) || native.rect.top != Scale(row.top, dpi)) {
+    return false;
+  }
+  if (row.width >= 0 && (native.rect.right - native.rect.left != Scale(row.width, dpi) ||
+                         native.rect.bottom - native.rect.top != Scale(row.height, dpi))) {
+    return false;
+  }
+  return TextOf(native, row) == row.text;
+}
+
+HWND WaitForForm() {
+  for (int i = 0; i < 200; ++i) {
+    HWND form = FindWindowW(L"VardelinForm", nullptr);
+    if (form != nullptr && IsWindowVisible(form)) {
+      Sleep(500);  // let it finish its first paint
+      return form;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::printf("usage: window_inspector controls.tsv dpi site\n");
+    return 2;
+  }
+  const int dpi = std::atoi(argv[2]);
+  const auto rows = ReadTable(argv[1], argv[3]);
+  HWND form = WaitForForm();
+  if (form == nullptr) {
+    std::printf("MISMATCH no main window\n");
+    return 1;
+  }
+
+  if (WindowText(form) != "Vardelin-多功能版1.05.20160108") {
+    Fail("caption: " + WindowText(form));
+  }
+  HWND owner = GetWindow(form, GW_OWNER);
+  if (owner == nullptr || WindowText(owner) != "Vardelin") {
+    Fail("application title: " + (owner != nullptr ? WindowText(owner) : std::string("no owner")));
+  }
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  if ((style & WS_MAXIMIZEBOX) != 0 || (style & WS_THICKFRAME) != 0 ||
+      (style & WS_MINIMIZEBOX) == 0 || (style & WS_SYSMENU) == 0) {
+    Fail("border and boxes: style " + std::to_string(style));
+  }
+  RECT client{};
+  GetClientRect(form, &client);
+  if (client.right != Scale(347, dpi) || client.bottom != Scale(455, dpi)) {
+    Fail("client area " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  }
+  RECT frame{};
+  GetWindowRect(form, &frame);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int dx = (frame.left - work.left) - (work.right - frame.right);
+  const int dy = (frame.top - work.top) - (work.bottom - frame.bottom);
+  if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {
+    Fail("not centred in the work area");
+  }
+
+  std::vector<Native> natives;
+  Collect(form, natives);
+  if (natives.size() != rows.size()) {
+    Fail(std::to_string(natives.size()) + " child windows for " + std::to_string(rows.size()) +
+         " controls");
+  }
+  std::map<std::string, HWND> found;
+  for (const auto& row : rows) {
+    bool matched = false;
+    for (auto& native : natives) {
+      if (Matches(native, row, dpi)) {
+        native.matched = matched = true;
+        found[row.name] = native.window;
+        RECT screen{};
+        GetWindowRect(native.window, &screen);
+        std::printf("%s %ld %ld\n", row.name.c_str(), (screen.left + screen.right) / 2,
+                    (screen.top + screen.bottom) / 2);
+        break;
+      }
+    }
+    if (!matched) {
+      Fail(row.name);
+    }
+  }
+  for (const auto& native : natives) {
+    if (!native.matched) {
+      Fail("unexpected " + Narrow(native.window_class) + " \"" + WindowText(native.window) +
+           "\" at " + std::to_string(native.rect.left) + "," + std::to_string(native.rect.top) +
+           " " + std::to_string(native.rect.right - native.rect.left) + "x" +
+           std::to_string(native.rect.bottom - native.rect.top));
+    }
+  }
+  // Within each parent, the tab stops come in the table's tab order.
+  for (const auto& row : rows) {
+    if (found.count(row.name) == 0) {
+      continue;
+    }
+    if (row.tab < 0) {
+      if ((GetWindowLongW(found[row.name], GWL_STYLE) & WS_TABSTOP) != 0) {
+        Fail(row.name + " is a tab stop");
+      }
+      continue;
+    }
+    if ((GetWindowLongW(found[row.name], GWL_STYLE) & WS_TABSTOP) == 0) {
+      Fail(row.name + " is not a tab stop");
+    }
+    for (const auto& later : rows) {
+      if (later.parent == row.parent && later.tab > row.tab && found.count(later.name) != 0) {
+        bool after = false;
+        for (HWND w = found[row.name]; w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+          after = after || w == found[later.name];
+        }
+        if (!after) {
+          Fail(later.name + " comes before " + row.name + " in the tab order");
+        }
+      }
+    }
+  }
+  std::printf("%d mismatches\n", failures);
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, seen from outside: started from another
+# directory, its window is compared with the table of controls, photographed,
+# and closed once with "退出程序" and once with the close box, each ending the
+# process with exit code 0.
+#   main-window.sh EXE INSPECTOR TABLE SITE SCREENSHOT [DPI]
+# Runs inside with-xvfb.sh with WINEPREFIX set.
+set -euo pipefail
+exe=$1 inspector=$2 table=$3 site=$4 screenshot=$5 dpi=${6:-96}
+wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/elsewhere"
+cp "$exe" "$work/program/Vardelin.exe"
+
+start_program() {
+  (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
+  program=$!
+}
+
+# Waits for the program to end by itself and checks its exit code.
+expect_exit_zero() {
+  local how=$1
+  for _ in $(seq 100); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "FAIL: $how did not end the program"
+    kill "$program"
+    exit 1
+  fi
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || { echo "FAIL: $how ended the program with exit code $status"; exit 1; }
+  echo "ok: $how ends the program with exit code 0"
+}
+
+# The program file's resources, read by tools that are not ours.
+resources=$work/resources
+mkdir -p "$resources"
+fail=0
+check() { # what, command...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
+}
+wrestool -x -t 14 -n 1 "$exe" >"$resources/program.ico"
+wrestool -x -t 14 -n 2 "$exe" >"$resources/window.ico"
+wrestool -x --raw -t 10 -n BANNER "$exe" >"$resources/banner.jpg"
+wrestool -x --raw -t 24 -n 1 "$exe" >"$resources/manifest.xml"
+check "program icon 32 x 32, 16 colours" \
+  grep -q -- '--width=32 --height=32 --bit-depth=4 --palette-size=16' <(icotool -l "$resources/program.ico")
+check "window icon 16 x 16, 256 colours" \
+  grep -q -- '--width=16 --height=16 --bit-depth=8 --palette-size=256' <(icotool -l "$resources/window.ico")
+check "banner is a 347 x 81 JPEG" grep -q 'JPEG 347x81 ' <(identify "$resources/banner.jpg")
+check "manifest asks for common controls 6" grep -q 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$resources/manifest.xml"
+check "manifest is per-monitor DPI aware" grep -q 'PerMonitorV2' "$resources/manifest.xml"
+check "manifest runs as invoker" grep -q 'level="asInvoker"' "$resources/manifest.xml"
+
+start_program
+"$wine" "$inspector" "$table" "$dpi" "$site" | tr -d '\r' | tee "$work/inspected.txt"
+status=${PIPESTATUS[0]}
+
+# The window alone, as the README shows it.
+mkdir -p "$(dirname "$screenshot")"
+window=$(xdotool search --sync --onlyvisible --name 'Vardelin-' | head -n1)
+import -frame -window "$window" "$screenshot"
+echo "screenshot: $screenshot"
+# Wine answers WM_GETICON with nothing, but hands the icon it was given to the
+# window manager: the title bar's icon is the 16 x 16 window icon.
+check "title bar icon 16 x 16" grep -q 'Icon (16 x 16)' <(xprop -id "$window" _NET_WM_ICON)
+
+read -r _ x y < <(grep '^Button4 ' "$work/inspected.txt")
+xdotool mousemove "$x" "$y" click 1
+expect_exit_zero "退出程序"
+
+start_program
+window=$(xdotool search --sync --onlyvisible --name 'Vardelin-' | head -n1)
+# The window manager's close: WM_DELETE_WINDOW, which Wine turns into SC_CLOSE.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+expect_exit_zero "the close box"
+
+[ "$status" -eq 0 ] || { echo "FAIL: the window differs from the table"; exit 1; }
+[ "$fail" -eq 0 ] || exit 1
+echo "ok: the window matches the table at $dpi DPI"
