@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Wine prefix named by WINEPREFIX, once, for the Windows tests:
 # "宋体" mapped to an installed CJK face (Wine has none of that name, and
-# without it Latin letters and digits show as boxes).
+# without it Latin letters and digits show as boxes), and the screen's DPI set
+# to VARDELIN_DPI (96 unless told).
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
@@ -18,11 +19,17 @@ reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
 {
   printf '\xff\xfe'
-  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"宋体"="WenQuanYi Zen Hei"\r\n' |
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"宋体"="WenQuanYi Zen Hei"' '' \
+    '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=dword:$(printf %08x "${VARDELIN_DPI:-96}")" '' \
+    '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]' \
+    "\"LogPixels\"=dword:$(printf %08x "${VARDELIN_DPI:-96}")" |
     iconv -f UTF-8 -t UTF-16LE
 } >"$reg"
 "$wine" regedit /S "$("$wine" winepath -w "$reg" 2>/dev/null)"
 
-# Wait for the prefix to be written out before the tests use it.
+# A restarted wineserver reads the DPI afresh; then wait for the prefix to be
+# written out before the tests use it.
+"$wineserver" -k || true
 "$wineserver" -w
 echo "Wine prefix ready: $WINEPREFIX"
