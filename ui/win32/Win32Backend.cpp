@@ -302,15 +302,20 @@ HWND Win32Backend::CreateNative(TControl& control, HWND parent, DWORD group_styl
       control.Kind() == ControlKind::TabSheet || control.Kind() == ControlKind::StatusBar
           ? std::wstring()
           : Widen(control.AssignedText());
-  HWND window = CreateWindowExW(ex_style, window_class, text.c_str(), style, 0, 0, 0, 0, parent,
-                                nullptr, instance_, &params);
+  // Made at its place and size at once: every call costs a round trip under Wine.
+  const Rect bounds = control.Bounds();
+  HWND window = CreateWindowExW(ex_style, window_class, text.c_str(), style, Scale(bounds.left),
+                                Scale(bounds.top), Scale(bounds.width), Scale(bounds.height),
+                                parent, nullptr, instance_, &params);
   controls_[window] = &control;
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   auto peer = std::make_unique<Win32Peer>(*this, control, window);
   Win32Peer& added = *peer;
   control.Attach(std::move(peer));
   added.Initialize();
-  Place(control);
+  if (control.Kind() == ControlKind::Label || control.Kind() == ControlKind::ListBox) {
+    Place(control);  // sized to the text, or given its item height
+  }
   return window;
 }
 
@@ -326,10 +331,10 @@ void Win32Backend::Place(TControl& control) {
 }
 
 void Win32Backend::Show(TForm& form) {
-  ShowWindow(app_window_.get(), SW_SHOWNOACTIVATE);
   // The first show follows the launcher's wish (normal, minimised, maximised).
   ShowWindow(form_window_, show_command_);
   UpdateWindow(form_window_);
+  ShowWindow(app_window_.get(), SW_SHOWNOACTIVATE);
   (void)form;
 }
 
@@ -441,7 +446,7 @@ void Win32Backend::PaintImage(HWND window, TControl& control) {
   RECT area{};
   GetClientRect(window, &area);
   auto* peer = dynamic_cast<Win32Peer*>(control.Peer());
-  const DecodedPicture* picture = peer != nullptr ? peer->Picture() : nullptr;
+  const DecodedPicture* picture = peer != nullptr ? &peer->Picture() : nullptr;
   if (picture != nullptr && picture->bitmap) {
     HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ old = SelectObject(source, picture->bitmap.get());

@@ -166,12 +166,20 @@ void Win32Peer::Update(Property changed) {
                    static_cast<WPARAM>(static_cast<TPageControl&>(control_).ActivePageIndex()), 0);
       break;
     case Property::Picture:
-      picture_ = DecodeJpeg(static_cast<TImage&>(control_).Picture());
+      picture_decoded_ = false;
       InvalidateRect(window_, nullptr, FALSE);
       break;
     case Property::Items:
       break;
   }
+}
+
+const DecodedPicture& Win32Peer::Picture() {
+  if (!picture_decoded_) {
+    picture_ = DecodeJpeg(static_cast<TImage&>(control_).Picture());
+    picture_decoded_ = true;
+  }
+  return picture_;
 }
 
 std::optional<std::string> Win32Peer::ReadText() {

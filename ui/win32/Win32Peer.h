@@ -26,7 +26,8 @@ class Win32Peer : public ControlPeer {
   void Focus() override;
 
   HWND Window() const { return window_; }
-  const DecodedPicture* Picture() const { return &picture_; }
+  // Decoded when first painted, so the window shows without waiting for it.
+  const DecodedPicture& Picture();
 
  private:
   void PlaceWindow();
@@ -38,4 +39,5 @@ class Win32Peer : public ControlPeer {
   TControl& control_;
   HWND window_;
   DecodedPicture picture_;
+  bool picture_decoded_ = false;
 };

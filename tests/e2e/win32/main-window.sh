@@ -66,7 +66,8 @@ status=${PIPESTATUS[0]}
 # The window alone, as the README shows it.
 mkdir -p "$(dirname "$screenshot")"
 window=$(xdotool search --sync --onlyvisible --name 'Vardelin-' | head -n1)
-import -frame -window "$window" "$screenshot"
+# Stripped of its time stamps, so an unchanged window gives an unchanged file.
+import -frame -window "$window" -strip "$screenshot"
 echo "screenshot: $screenshot"
 # Wine answers WM_GETICON with nothing, but hands the icon it was given to the
 # window manager: the title bar's icon is the 16 x 16 window icon.
