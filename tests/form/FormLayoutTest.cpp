@@ -1,3 +1,4 @@
+#include "ControlTable.h"
 #include "FormFixture.h"
 #include "outreach/SiteLinks.h"
 #include "ui/AppDir.h"
@@ -11,38 +12,9 @@
 
 namespace {
 
-struct Row {
-  std::string name, kind, parent, left, top, width, height, tab, text;
-};
-
-std::string Expand(std::string text) {
-  for (const auto& [token, value] :
-       {std::pair<std::string, std::string>{"{site}", std::string(SiteAddress())},
-        {"{host}", std::string(HostName(SiteAddress()))}}) {
-    if (const auto at = text.find(token); at != std::string::npos) {
-      text.replace(at, token.size(), value);
-    }
-  }
-  return text;
-}
-
-std::vector<Row> ReadTable() {
-  std::ifstream in(VARDELIN_FIXTURES "/form-controls.tsv");
-  std::vector<Row> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> cells;
-    std::stringstream cut(line);
-    for (std::string cell; std::getline(cut, cell, '\t');) {
-      cells.push_back(cell);
-    }
-    cells.resize(9);
-    rows.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7],
-                    Expand(cells[8])});
-  }
-  return rows;
+std::vector<ControlRow> ReadTable() {
+  return ReadControlTable(VARDELIN_FIXTURES "/form-controls.tsv", SiteAddress(),
+                          HostName(SiteAddress()));
 }
 
 const std::map<ControlKind, std::string> kKindNames{
@@ -72,18 +44,18 @@ TEST_F(MainWindow, EveryControlStandsWhereTheTableSays) {
     ASSERT_NE(control->Parent(), nullptr);
     EXPECT_EQ(control->Parent()->Name(), row.parent);
     const Rect bounds = control->Bounds();
-    EXPECT_EQ(std::to_string(bounds.left), row.left);
-    EXPECT_EQ(std::to_string(bounds.top), row.top);
-    if (row.width != "-") {
-      EXPECT_EQ(std::to_string(bounds.width), row.width);
-      EXPECT_EQ(std::to_string(bounds.height), row.height);
+    EXPECT_EQ(bounds.left, row.left);
+    EXPECT_EQ(bounds.top, row.top);
+    if (row.width >= 0) {
+      EXPECT_EQ(bounds.width, row.width);
+      EXPECT_EQ(bounds.height, row.height);
     }
     EXPECT_EQ(control->Text(), row.text);
-    if (row.tab == "-") {
+    if (row.tab < 0) {
       EXPECT_FALSE(control->TabStop());
     } else {
       EXPECT_TRUE(control->TabStop());
-      EXPECT_EQ(std::to_string(control->TabOrder()), row.tab);
+      EXPECT_EQ(control->TabOrder(), row.tab);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/win32/MessageBoxes.h"
 
 #include "desktop/win32/WideText.h"
+#include "ui/win32/WorkArea.h"
 
 #include <string>
 
@@ -19,18 +20,6 @@ bool IsDialogBox(HWND window) {
   wchar_t name[16] = {};
   GetClassNameW(window, name, 16);
   return std::wstring_view(name) == L"#32770";
-}
-
-void CentreInWorkArea(HWND box) {
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT own{};
-  GetWindowRect(box, &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  SetWindowPos(box, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK OnBoxActivate(int code, WPARAM wparam, LPARAM lparam) {

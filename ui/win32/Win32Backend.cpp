@@ -8,6 +8,7 @@
 #include "ui/Timer.h"
 #include "ui/win32/MessageBoxes.h"
 #include "ui/win32/Win32Peer.h"
+#include "ui/win32/WorkArea.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -196,16 +197,7 @@ void Win32Backend::Realize(TForm& form) {
   CreateChildren(form, form_window_);
   Place(form);
 
-  // Centred in the work area of the primary screen.
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT frame{};
-  GetWindowRect(form_window_, &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(form_window_, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(form_window_);
 }
 
 void Win32Backend::CreateChildren(TControl& parent, HWND parent_window) {

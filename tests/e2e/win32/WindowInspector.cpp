@@ -3,6 +3,7 @@
 //   window_inspector <controls.tsv> <dpi> <site address>
 // Prints one line per control ("name centre-x centre-y", screen pixels) and a
 // line per difference; exits 0 when the window matches the table.
+#include "ControlTable.h"
 #include "desktop/win32/WideText.h"
 
 #include <windows.h>
@@ -18,11 +19,7 @@
 
 namespace {
 
-struct Row {
-  std::string name, kind, parent;
-  int left = 0, top = 0, width = -1, height = -1, tab = -1;
-  std::string text;
-};
+using Row = ControlRow;
 
 struct Native {
   HWND window;
@@ -36,36 +33,6 @@ int failures = 0;
 void Fail(const std::string& what) {
   std::printf("MISMATCH %s\n", what.c_str());
   ++failures;
-}
-
-std::vector<Row> ReadTable(const char* path, const std::string& site) {
-  std::ifstream in(path);
-  std::vector<Row> rows;
-  std::string host = site.substr(site.find("//") + 2);
-  host = host.substr(0, host.find('/'));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> cells;
-    std::stringstream cut(line);
-    for (std::string cell; std::getline(cut, cell, '\t');) {
-      cells.push_back(cell);
-    }
-    cells.resize(9);
-    auto number = [](const std::string& cell) { return cell == "-" ? -1 : std::stoi(cell); };
-    Row row{cells[0],         cells[1],         cells[2],
-            number(cells[3]), number(cells[4]), number(cells[5]),
-            number(cells[6]), number(cells[7]), cells[8]};
-    for (const auto& [token, value] :
-         {std::pair<std::string, std::string>{"{site}", site}, {"{host}", host}}) {
-      if (const auto at = row.text.find(token); at != std::string::npos) {
-        row.text.replace(at, token.size(), value);
-      }
-    }
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 const std::map<std::string, std::wstring> kClasses{
@@ -221,7 +188,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int dpi = std::atoi(argv[2]);
-  const auto rows = ReadTable(argv[1], argv[3]);
+  const std::string site = argv[3];
+  std::string host = site.substr(site.find("//") + 2);
+  host = host.substr(0, host.find('/'));
+  const auto rows = ReadControlTable(argv[1], site, host);
   HWND form = WaitForForm();
   if (form == nullptr) {
     std::printf("MISMATCH no main window\n");
