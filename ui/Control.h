@@ -53,6 +53,7 @@ class ControlPeer {
   virtual bool InsertItem(int /*index*/, const std::string& /*text*/) { return true; }
   virtual void DeleteItem(int /*index*/) {}
   virtual void ClearItems() {}
+  virtual void SetRedraw(bool /*on*/) {}
   virtual void Focus() {}
 };
 

@@ -46,3 +46,15 @@ void TListBox::SetItemIndex(int index) {
   item_index_ = (index >= 0 && index < Count()) ? index : -1;
   Notify(Property::ItemIndex);
 }
+
+TListBox::UpdateScope::UpdateScope(TListBox& list) : list_(list) {
+  if (list_.Peer() != nullptr) {
+    list_.Peer()->SetRedraw(false);
+  }
+}
+
+TListBox::UpdateScope::~UpdateScope() {
+  if (list_.Peer() != nullptr) {
+    list_.Peer()->SetRedraw(true);
+  }
+}

@@ -26,6 +26,18 @@ class TListBox : public TControl {
   void SetItemIndex(int index);
   int AssignedItemIndex() const { return item_index_; }
 
+  // Holds the list's redrawing while many items go in.
+  class UpdateScope {
+   public:
+    explicit UpdateScope(TListBox& list);
+    ~UpdateScope();
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+   private:
+    TListBox& list_;
+  };
+
   int ItemHeight() const { return item_height_; }
   void SetItemHeight(int height) { item_height_ = height; }
 

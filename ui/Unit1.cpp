@@ -1,8 +1,11 @@
 #include "ui/Unit1.h"
 
+#include "click/ClickEntry.h"
 #include "outreach/SiteLinks.h"
 #include "ui/AppDir.h"
 #include "ui/Application.h"
+
+#include <utility>
 
 namespace {
 
@@ -124,6 +127,12 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::BindHandlers() {
+  TimerGetXY.OnTimer = [this] { TimerGetXYTimer(); };
+  Button_AddXY.OnClick = [this] { Button_AddXYClick(); };
+  Button_DelXY.OnClick = [this] { Button_DelXYClick(); };
+  Button1.OnClick = [this] { Button1Click(); };
+  Button5.OnClick = [this] { Button5Click(); };
+  Button6.OnClick = [this] { Button6Click(); };
   Button4.OnClick = [this] { Button4Click(); };
 }
 
@@ -136,6 +145,62 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
   // The global hot keys are released here.
+}
+
+void TForm1::TimerGetXYTimer() {
+  // An unreadable cursor (a locked desktop) leaves the last position shown.
+  if (const auto cursor = services_.desktop.ReadCursor()) {
+    Edit_X.SetText(std::to_string(cursor->x));
+    Edit_Y.SetText(std::to_string(cursor->y));
+  }
+}
+
+void TForm1::Button_AddXYClick() {
+  // Tracking resumes, but the fields keep what they show until its next tick.
+  TimerGetXY.SetEnabled(true);
+  std::string suffix;
+  const std::pair<TRadioButton*, ActionTag> options[] = {
+      {&RadioButton_C1, ActionTag::LeftClick},
+      {&RadioButton_C2, ActionTag::LeftClick2},
+      {&RadioButton_C3, ActionTag::RightClick},
+      {&RadioButton_C4, ActionTag::MoveMouse},
+  };
+  for (const auto& [option, tag] : options) {
+    if (option->Checked()) {
+      suffix = ActionTagSuffix(tag);
+      break;
+    }
+  }
+  ListBoxXY.Add(ComposeEntry(Edit_X.Text(), Edit_Y.Text(), suffix));
+}
+
+void TForm1::Button_DelXYClick() {
+  if (const int selected = ListBoxXY.ItemIndex(); selected >= 0) {
+    ListBoxXY.Delete(selected);
+  }
+}
+
+void TForm1::Button1Click() {
+  ListBoxXY.Clear();
+}
+
+void TForm1::Button5Click() {
+  // Written beside set.dat and put in its place only when complete, so a
+  // failed save leaves the old file as it was.
+  services_.files.ReplaceWhole(ListFilePath(),
+                               EncodeListFile(ListBoxXY.Items(), SaveEncoding, services_.ansi));
+}
+
+void TForm1::Button6Click() {
+  // Read and decoded before the list is touched: a missing or damaged file
+  // leaves the list and the save encoding as they were.
+  DecodedList loaded = DecodeListFile(services_.files.ReadWhole(ListFilePath()), services_.ansi);
+  SaveEncoding = loaded.encoding;
+  ListBoxXY.Clear();
+  const TListBox::UpdateScope quiet(ListBoxXY);
+  for (auto& entry : loaded.entries) {
+    ListBoxXY.Add(std::move(entry));
+  }
 }
 
 void TForm1::Button4Click() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "click/ListFileCodec.h"
+#include "desktop/AnsiCodePage.h"
 #include "desktop/DesktopInput.h"
+#include "desktop/FileStore.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
@@ -14,6 +17,8 @@
 // platform's, tests hand in substitutes.
 struct FormServices {
   DesktopInput& desktop;
+  FileStore& files;
+  const AnsiCodePage& ansi;
 };
 
 // The main window: a settings page where the click list is built and an
@@ -25,11 +30,22 @@ class TForm1 : public TForm {
   void FormCreate() override;
   void FormDestroy() override;
 
+  void TimerGetXYTimer();
+  void Button_AddXYClick();
+  void Button_DelXYClick();
+  void Button1Click();
+  void Button5Click();
+  void Button6Click();
   void Button4Click();
+
+  // The list file, next to the program.
+  std::string ListFilePath() const { return AppDir + "set.dat"; }
 
   // Unit state.
   std::string AppDir;
   std::vector<std::uint16_t> HotKeyIds;
+  // The encoding of the last load that opened the list file.
+  TextEncoding SaveEncoding = TextEncoding::Ansi;
 
   TImage Image1;
   TPageControl PageControl1;

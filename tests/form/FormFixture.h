@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Latin1CodePage.h"
+#include "MemoryFileStore.h"
 #include "desktop/RecordingDesktop.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -16,12 +18,14 @@ class FormTest : public ::testing::Test {
   void SetUp() override {
     app.Initialize();
     app.SetTitle("Vardelin");
-    form = std::make_unique<TForm1>(app, FormServices{desktop});
+    form = std::make_unique<TForm1>(app, FormServices{desktop, files, ansi});
     app.CreateForm(*form);
   }
 
   VirtualClock clock;
   RecordingDesktop desktop{clock};
+  MemoryFileStore files;
+  Latin1CodePage ansi;
   HeadlessBackend backend{clock};
   TApplication app{backend};
   std::unique_ptr<TForm1> form;

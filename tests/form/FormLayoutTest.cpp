@@ -1,5 +1,7 @@
 #include "ControlTable.h"
 #include "FormFixture.h"
+#include "Latin1CodePage.h"
+#include "MemoryFileStore.h"
 #include "outreach/SiteLinks.h"
 #include "ui/AppDir.h"
 
@@ -126,7 +128,7 @@ TEST_F(MainWindow, TheCaptionIsComposedOnceAtCreation) {
 
 TEST_F(MainWindow, ExitClosesTheWindowAndSavesNothing) {
   form->ListBoxXY.Add("1|2|leftclick");
-  form->Button4.Click();
+  backend.UserClick(form->Button4);
   EXPECT_TRUE(backend.Closed());
   EXPECT_EQ(backend.Steps().back(), "Close");
   EXPECT_TRUE(backend.Boxes().empty());
@@ -151,11 +153,13 @@ TEST(AppDir, IsTheProgramsDirectoryWithASeparatorAppended) {
 TEST(AppDir, ComesFromTheProgramsPathAtCreation) {
   VirtualClock clock;
   RecordingDesktop desktop(clock);
+  MemoryFileStore files;
+  Latin1CodePage ansi;
   HeadlessBackend backend(clock);
   backend.exe_path = "E:\\Vardelin.exe";
   TApplication app(backend);
   app.Initialize();
-  TForm1 form(app, FormServices{desktop});
+  TForm1 form(app, FormServices{desktop, files, ansi});
   app.CreateForm(form);
   EXPECT_EQ(form.AppDir, "E:\\\\");
   EXPECT_EQ(app.Title(), "Vardelin") << "the program's name serves until a title is set";

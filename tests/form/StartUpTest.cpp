@@ -1,3 +1,5 @@
+#include "Latin1CodePage.h"
+#include "MemoryFileStore.h"
 #include "desktop/RecordingDesktop.h"
 #include "ui/SkyStyle.h"
 #include "ui/StartUp.h"
@@ -29,11 +31,13 @@ std::vector<unsigned char> Stored(std::string_view signature, std::string_view c
 struct Start {
   VirtualClock clock;
   RecordingDesktop desktop{clock};
+  MemoryFileStore files;
+  Latin1CodePage ansi;
   HeadlessBackend backend{clock};
   int exit_code = -1;
   void Run(std::vector<NamedResource> styles) {
     backend.style_resources = std::move(styles);
-    exit_code = StartProgram(backend, FormServices{desktop});
+    exit_code = StartProgram(backend, FormServices{desktop, files, ansi});
   }
 };
 

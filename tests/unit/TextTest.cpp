@@ -63,6 +63,17 @@ TEST(FormatText, FillsTheFirstPlaceholder) {
             "'a%db' is not a valid integer value");
   EXPECT_EQ(FormatText(error_texts::kListIndexOutOfBounds, 2), "List index out of bounds (2)");
   EXPECT_EQ(FormatText("no placeholder", "x"), "no placeholder");
+  EXPECT_EQ(FormatText(error_texts::kCannotCreateFile, "C:\\a %s\\set.dat", "Access denied"),
+            "Cannot create file \"C:\\a %s\\set.dat\". Access denied");
+}
+
+TEST(TrimSystemText, DropsTrailingSpaceBreaksAndFullStops) {
+  EXPECT_EQ(TrimSystemText("The system cannot find the file specified.\r\n"),
+            "The system cannot find the file specified");
+  EXPECT_EQ(TrimSystemText("File not found. \n"), "File not found");
+  EXPECT_EQ(TrimSystemText("No such file or directory"), "No such file or directory");
+  EXPECT_EQ(TrimSystemText("v1.2 ok...\t"), "v1.2 ok");
+  EXPECT_EQ(TrimSystemText(" .\r\n"), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/headless/HeadlessBackend.h"
 
+#include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
@@ -24,6 +25,10 @@ class HeadlessListPeer : public ControlPeer {
 };
 
 }  // namespace
+
+void HeadlessBackend::UserClick(TControl& control) {
+  control.App().Dispatch([&control] { control.Click(); });
+}
 
 void HeadlessBackend::Initialize() {
   steps_.push_back("Initialize");

@@ -2,6 +2,7 @@
 
 #include "desktop/VirtualClock.h"
 #include "ui/Backend.h"
+#include "ui/Control.h"
 #include "ui/SkyStyle.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ class HeadlessBackend : public UiBackend {
   const std::string& NativeTitle() const { return title_; }
   bool Closed() const { return closed_; }
 
+  // A click by the user: the control's handler, with errors going to the report.
+  void UserClick(TControl& control);
   // Runs timers and posted messages until the clock reads now + milliseconds.
   void RunFor(std::uint64_t milliseconds);
   // Runs the posted messages waiting now.

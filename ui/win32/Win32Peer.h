@@ -23,6 +23,7 @@ class Win32Peer : public ControlPeer {
   bool InsertItem(int index, const std::string& text) override;
   void DeleteItem(int index) override;
   void ClearItems() override;
+  void SetRedraw(bool on) override;
   void Focus() override;
 
   HWND Window() const { return window_; }

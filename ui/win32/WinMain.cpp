@@ -1,6 +1,8 @@
 // The Windows program: the real desktop and Win32 controls, handed to the
 // start sequence.
+#include "desktop/win32/Win32AnsiCodePage.h"
 #include "desktop/win32/Win32DesktopInput.h"
+#include "desktop/win32/Win32FileStore.h"
 #include "ui/StartUp.h"
 #include "ui/win32/Win32Backend.h"
 
@@ -8,6 +10,8 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   Win32DesktopInput desktop;
+  Win32FileStore files;
+  Win32AnsiCodePage ansi;
   Win32Backend backend(instance, show_command);
-  return StartProgram(backend, FormServices{desktop});
+  return StartProgram(backend, FormServices{desktop, files, ansi});
 }
