@@ -230,3 +230,11 @@ void Win32Peer::Focus() {
     backend_.FocusWhenActivated(window_);
   }
 }
+
+void Win32Peer::SetRedraw(bool on) {
+  // Many items go in without a repaint each; one repaint follows.
+  SendMessageW(window_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+  if (on) {
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+}
