@@ -59,6 +59,8 @@ check "manifest asks for common controls 6" grep -q 'Microsoft.Windows.Common-Co
 check "manifest is per-monitor DPI aware" grep -q 'PerMonitorV2' "$resources/manifest.xml"
 check "manifest runs as invoker" grep -q 'level="asInvoker"' "$resources/manifest.xml"
 
+# The tracker shows the pointer: at the origin its fields read as the table's "0".
+xdotool mousemove 0 0
 start_program
 "$wine" "$inspector" "$table" "$dpi" "$site" | tr -d '\r' | tee "$work/inspected.txt"
 status=${PIPESTATUS[0]}
