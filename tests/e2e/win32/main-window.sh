@@ -62,7 +62,7 @@ check "manifest runs as invoker" grep -q 'level="asInvoker"' "$resources/manifes
 # The tracker shows the pointer: at the origin its fields read as the table's "0".
 xdotool mousemove 0 0
 start_program
-"$wine" "$inspector" "$table" "$dpi" "$site" | tr -d '\r' | tee "$work/inspected.txt"
+"$wine" "$inspector" "$table" "$dpi" "$site" inspect | tr -d '\r' | tee "$work/inspected.txt"
 status=${PIPESTATUS[0]}
 
 # The window alone, as the README shows it.

@@ -1,8 +1,14 @@
-// Reads the main window of the running program from outside, as another
-// process sees it, and compares it with the table of controls.
-//   window_inspector <controls.tsv> <dpi> <site address>
-// Prints one line per control ("name centre-x centre-y", screen pixels) and a
-// line per difference; exits 0 when the window matches the table.
+// Reads and drives the main window of the running program from outside, as
+// another process sees it, finding its controls by the table of controls.
+//   window_driver <controls.tsv> <dpi> <site address> inspect
+//     compares the window with the table; prints one line per control
+//     ("name centre-x centre-y", screen pixels) and a line per difference;
+//     exits 0 when the window matches.
+//   ... text NAME     prints the control's text
+//   ... items NAME    prints a list box's items, one a line
+//   ... click NAME    clicks a button or an option as the user would
+//   ... box           prints the text of the message box the window shows and
+//                     closes it with its button
 #include "ControlTable.h"
 #include "desktop/win32/WideText.h"
 
@@ -148,7 +154,7 @@ std::string TextOf(const Native& native, const Row& row) {
   return WindowText(native.window);
 }
 
-bool Matches(const Native& native, const Row& row, int dpi) {
+bool Matches(const Native& native, const Row& row, int dpi, bool compare_text = true) {
   if (native.matched || native.window_class != kClasses.at(row.kind)) {
     return false;
   }
@@ -165,7 +171,79 @@ bool Matches(const Native& native, const Row& row, int dpi) {
                          native.rect.bottom - native.rect.top != Scale(row.height, dpi))) {
     return false;
   }
-  return TextOf(native, row) == row.text;
+  return !compare_text || TextOf(native, row) == row.text;
+}
+
+// The control's window: found by its place, and by its text where the user
+// cannot change that.
+HWND Find(HWND form, const std::vector<Row>& rows, const std::string& name, int dpi) {
+  std::vector<Native> natives;
+  Collect(form, natives);
+  for (const auto& row : rows) {
+    if (row.name != name) {
+      continue;
+    }
+    const bool fixed_text = row.kind != "Edit" && row.kind != "ListBox";
+    for (const auto& native : natives) {
+      if (Matches(native, row, dpi, fixed_text)) {
+        return native.window;
+      }
+    }
+  }
+  return nullptr;
+}
+
+HWND OpenBox(HWND form) {
+  for (int i = 0; i < 100; ++i) {
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (ClassOf(w) == L"#32770" && GetWindow(w, GW_OWNER) == form && IsWindowVisible(w)) {
+        return w;
+      }
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& command,
+          const std::string& name) {
+  if (command == "box") {
+    HWND box = OpenBox(form);
+    if (box == nullptr) {
+      std::printf("no box\n");
+      return 1;
+    }
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassOf(child) == L"Static" && !WindowText(child).empty()) {
+        std::printf("%s\n", WindowText(child).c_str());
+      }
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  HWND control = Find(form, rows, name, dpi);
+  if (control == nullptr) {
+    std::printf("no control %s\n", name.c_str());
+    return 1;
+  }
+  if (command == "text") {
+    std::printf("%s\n", WindowText(control).c_str());
+  } else if (command == "items") {
+    const auto count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t item[512] = {};
+      SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+      std::printf("%s\n", Narrow(item).c_str());
+    }
+  } else if (command == "click") {
+    // Posted, as a real click is: the program may open a box in its handler.
+    PostMessageW(control, BM_CLICK, 0, 0);
+  } else {
+    std::printf("unknown command %s\n", command.c_str());
+    return 2;
+  }
+  return 0;
 }
 
 HWND WaitForForm() {
@@ -183,8 +261,8 @@ HWND WaitForForm() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::printf("usage: window_inspector controls.tsv dpi site\n");
+  if (argc < 5) {
+    std::printf("usage: window_driver controls.tsv dpi site inspect|text|items|click|box [name]\n");
     return 2;
   }
   const int dpi = std::atoi(argv[2]);
@@ -196,6 +274,9 @@ int main(int argc, char** argv) {
   if (form == nullptr) {
     std::printf("MISMATCH no main window\n");
     return 1;
+  }
+  if (const std::string command = argv[4]; command != "inspect") {
+    return Drive(form, rows, dpi, command, argc > 5 ? argv[5] : "");
   }
 
   if (WindowText(form) != "Vardelin-多功能版1.05.20160108") {
