@@ -4,6 +4,7 @@
 #include "click/ErrorTexts.h"
 #include "click/Utf.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -29,10 +30,7 @@ std::string_view MarkOf(TextEncoding encoding) {
 std::string DecodeText(std::string_view body, TextEncoding encoding, const AnsiCodePage& ansi) {
   switch (encoding) {
     case TextEncoding::Utf8:
-      if (!IsValidUtf8(body)) {
-        throw AppError(std::string(error_texts::kNoMapping));
-      }
-      return std::string(body);
+      break;  // read in place
     case TextEncoding::Utf16LE:
       return Utf16ToUtf8(body, false);
     case TextEncoding::Utf16BE:
@@ -47,6 +45,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
   // A NUL ends the text, in the middle of its line.
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const auto end = text.find_first_of("\r\n");
     lines.emplace_back(text.substr(0, end));
@@ -72,7 +71,14 @@ DecodedList DecodeListFile(std::span<const unsigned char> bytes, const AnsiCodeP
     }
   }
   const auto body = all.substr(MarkOf(decoded.encoding).size());
-  decoded.entries = SplitLines(DecodeText(body, decoded.encoding, ansi));
+  if (decoded.encoding == TextEncoding::Utf8) {
+    if (!IsValidUtf8(body)) {
+      throw AppError(std::string(error_texts::kNoMapping));
+    }
+    decoded.entries = SplitLines(body);
+  } else {
+    decoded.entries = SplitLines(DecodeText(body, decoded.encoding, ansi));
+  }
   return decoded;
 }
 

@@ -1,6 +1,7 @@
 #include "click/Utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -78,8 +79,37 @@ void AppendUnit(std::string& out, char16_t unit, bool big_endian) {
 
 }  // namespace
 
+bool IsAscii(std::string_view bytes) {
+  std::uint64_t block = 0;
+  while (bytes.size() >= sizeof block) {
+    std::memcpy(&block, bytes.data(), sizeof block);
+    if ((block & 0x8080808080808080u) != 0) {
+      return false;
+    }
+    bytes.remove_prefix(sizeof block);
+  }
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    // Lists are mostly ASCII: eight bytes at a time while no high bit is set.
+    std::uint64_t block = 0;
+    while (bytes.size() >= sizeof block) {
+      std::memcpy(&block, bytes.data(), sizeof block);
+      if ((block & 0x8080808080808080u) != 0) {
+        break;
+      }
+      bytes.remove_prefix(sizeof block);
+    }
+    if (bytes.empty()) {
+      break;
+    }
     if (!NextUtf8(bytes)) {
       return false;
     }

@@ -6,6 +6,10 @@
 
 // UTF-8 and UTF-16 for the list file, independent of any system.
 
+// True when every byte is below 0x80: such text reads the same in UTF-8 and in
+// every ANSI code page.
+bool IsAscii(std::string_view bytes);
+
 // Strict UTF-8 check: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 

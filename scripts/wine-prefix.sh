@@ -8,6 +8,10 @@ set -euo pipefail
 wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
 wineserver=${VARDELIN_WINESERVER:-/usr/lib/wine/wineserver}
 
+# The prefix takes its ANSI code page from the locale it is made in: the
+# tests expect the western one (1252).
+export LANG=en_US.UTF-8 LC_ALL=
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot --init

@@ -7,11 +7,23 @@ geometry=${VARDELIN_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
+  # Windows programs the command left running would keep the test's output
+  # open: end every process of this Wine prefix (the tests hold it alone).
+  if [ -n "${WINEPREFIX:-}" ]; then
+    "${VARDELIN_WINESERVER:-/usr/lib/wine/wineserver}" -k 2>/dev/null || true
+  fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+
+# A wineserver still running for this prefix from a test without a display
+# would serve this one's windows to no display: start from none.
+if [ -n "${WINEPREFIX:-}" ]; then
+  "${VARDELIN_WINESERVER:-/usr/lib/wine/wineserver}" -k 2>/dev/null || true
+  "${VARDELIN_WINESERVER:-/usr/lib/wine/wineserver}" -w 2>/dev/null || true
+fi
 
 # -displayfd picks a free display and writes its number once it accepts clients.
 exec 3>"$tmp/display"

@@ -78,6 +78,10 @@ IconvCodePage::IconvCodePage(std::string charset)
     : charset_(std::move(charset)), utf8_(charset_ == "UTF-8" || charset_ == "utf8") {}
 
 std::string IconvCodePage::ToUtf8(std::string_view bytes) const {
+  // Every ANSI code page agrees with ASCII, and most lists are nothing else.
+  if (IsAscii(bytes)) {
+    return std::string(bytes);
+  }
   if (utf8_) {
     // Not UTF-8 after all: the bytes that do not read become U+FFFD.
     return IsValidUtf8(bytes) ? std::string(bytes) : Utf16ToUtf8(Utf8ToUtf16(bytes, false), false);
@@ -86,7 +90,7 @@ std::string IconvCodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::string IconvCodePage::FromUtf8(std::string_view text) const {
-  if (utf8_) {
+  if (utf8_ || IsAscii(text)) {
     return std::string(text);
   }
   return Convert(Open(charset_, "UTF-8"), text, "?", true);

@@ -131,8 +131,11 @@ void PosixFileStore::ReplaceWhole(const std::string& path, std::span<const unsig
     }
   }
   const std::filesystem::path target(full);
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the old file, so the rename stays on one filesystem.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (target.parent_path() / name).string();
   UniqueFd file(::mkostemp(pattern.data(), O_CLOEXEC));
   if (file.Get() < 0) {
     CannotCreate(full, errno);

@@ -1,12 +1,14 @@
 #include "desktop/win32/Win32AnsiCodePage.h"
 
+#include "click/Utf.h"
 #include "desktop/win32/WideText.h"
 
 #include <windows.h>
 
 std::string Win32AnsiCodePage::ToUtf8(std::string_view bytes) const {
-  if (bytes.empty()) {
-    return {};
+  // Every ANSI code page agrees with ASCII, and most lists are nothing else.
+  if (IsAscii(bytes)) {
+    return std::string(bytes);
   }
   const int size = static_cast<int>(bytes.size());
   std::wstring wide(
@@ -17,6 +19,9 @@ std::string Win32AnsiCodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::string Win32AnsiCodePage::FromUtf8(std::string_view text) const {
+  if (IsAscii(text)) {
+    return std::string(text);
+  }
   const std::wstring wide = Widen(text);
   if (wide.empty()) {
     return {};

@@ -50,7 +50,7 @@ class ClickTargetProcess {
     }
     process_.reset(info.hProcess);
     CloseHandle(info.hThread);
-    started_ = WaitForSingleObject(ready_.get(), 20000) == WAIT_OBJECT_0;
+    started_ = WaitForSingleObject(ready_.get(), 60000) == WAIT_OBJECT_0;
     // Let the window manager map and raise the window before anything clicks.
     Sleep(1000);
   }

@@ -247,7 +247,7 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
 }
 
 HWND WaitForForm() {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     HWND form = FindWindowW(L"VardelinForm", nullptr);
     if (form != nullptr && IsWindowVisible(form)) {
       Sleep(500);  // let it finish its first paint

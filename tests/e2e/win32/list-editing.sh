@@ -15,7 +15,7 @@ mkdir -p "$work/program" "$work/elsewhere"
 cp "$exe" "$work/program/Vardelin.exe"
 program=
 cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$program" ] && kill -9 "$program" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -14,6 +14,20 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/elsewhere"
 cp "$exe" "$work/program/Vardelin.exe"
 
+# The program's X window, waited for at most a minute.
+find_window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name 'Vardelin-' 2>/dev/null | head -n1) && [ -n "$id" ] && {
+      echo "$id"
+      return
+    }
+    sleep 0.1
+  done
+  echo "FAIL: the program's window did not appear" >&2
+  exit 1
+}
+
 start_program() {
   (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
   program=$!
@@ -28,7 +42,7 @@ expect_exit_zero() {
   done
   if kill -0 "$program" 2>/dev/null; then
     echo "FAIL: $how did not end the program"
-    kill "$program"
+    kill -9 "$program"
     exit 1
   fi
   local status=0
@@ -67,7 +81,7 @@ status=${PIPESTATUS[0]}
 
 # The window alone, as the README shows it.
 mkdir -p "$(dirname "$screenshot")"
-window=$(xdotool search --sync --onlyvisible --name 'Vardelin-' | head -n1)
+window=$(find_window)
 # Stripped of its time stamps, so an unchanged window gives an unchanged file.
 import -frame -window "$window" -strip "$screenshot"
 echo "screenshot: $screenshot"
@@ -80,7 +94,7 @@ xdotool mousemove "$x" "$y" click 1
 expect_exit_zero "退出程序"
 
 start_program
-window=$(xdotool search --sync --onlyvisible --name 'Vardelin-' | head -n1)
+window=$(find_window)
 # The window manager's close: WM_DELETE_WINDOW, which Wine turns into SC_CLOSE.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
 expect_exit_zero "the close box"
