@@ -15,6 +15,10 @@ std::string SitePageAddress(std::string_view version_text) {
   return page;
 }
 
+std::string SiteShortcutTarget() {
+  return std::string(SiteAddress()) + "/?qq=VardelinD";
+}
+
 std::string SiteCaption() {
   return std::string(SiteAddress()) + "/";
 }

@@ -10,6 +10,8 @@ std::string_view SiteAddress();
 // The page the banner, the update button and the about page's address open:
 // the version text is appended verbatim.
 std::string SitePageAddress(std::string_view version_text);
+// The site shortcut's target: no version text.
+std::string SiteShortcutTarget();
 // The about page's caption for the address.
 std::string SiteCaption();
 // The status bar's advertising text, ending in the site's host name.

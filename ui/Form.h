@@ -2,6 +2,7 @@
 
 #include "ui/Control.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class TForm : public TControl {
   virtual void FormCreate() {}
   // Runs while the native window is being destroyed.
   virtual void FormDestroy() {}
+  // A global hot key registered to this window was pressed.
+  virtual void HotKey(std::uint16_t /*id*/) {}
 
   void Close();
 

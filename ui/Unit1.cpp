@@ -1,7 +1,10 @@
 #include "ui/Unit1.h"
 
 #include "click/ClickEntry.h"
+#include "click/ClickRunner.h"
+#include "click/IntegerText.h"
 #include "outreach/SiteLinks.h"
+#include "outreach/Unit_CreateSoftLink.h"
 #include "ui/AppDir.h"
 #include "ui/Application.h"
 
@@ -134,17 +137,127 @@ void TForm1::BindHandlers() {
   Button5.OnClick = [this] { Button5Click(); };
   Button6.OnClick = [this] { Button6Click(); };
   Button4.OnClick = [this] { Button4Click(); };
+  Button3.OnClick = [this] { Button3Click(); };
+  Timer_Click.OnTimer = [this] { Timer_ClickTimer(); };
+  Image1.OnClick = [this] { Image1Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+  Label6.OnClick = [this] { Label6Click(); };
+  GroupBox1.OnMouseMove = [this] { GroupBox1MouseMove(); };
+}
+
+namespace {
+
+// The hot keys in the order they are registered; each one's id is an atom
+// named by its slot number.
+struct HotKeySlot {
+  const char* atom_name;
+  std::uint32_t modifiers;
+  std::uint32_t virtual_key;
+};
+constexpr HotKeySlot kHotKeySlots[] = {
+    {"1", 0, kVirtualKeyF8},
+    {"2", 0, kVirtualKeyF9},
+    {"11", kModControl, kVirtualKeyS},
+    {"12", kModControl, kVirtualKeyA},
+};
+enum HotKeyIndex { kF8, kF9, kCtrlS, kCtrlA };
+
+}  // namespace
+
+void TForm1::RegisterHotKeys() {
+  for (const auto& slot : kHotKeySlots) {
+    HotKeyIds.push_back(services_.hot_keys.NewAtom(slot.atom_name));
+  }
+  for (std::size_t i = 0; i < HotKeyIds.size(); ++i) {
+    // A key another program holds simply does nothing here.
+    services_.hot_keys.Register(HotKeyIds[i], kHotKeySlots[i].modifiers,
+                                kHotKeySlots[i].virtual_key);
+  }
+}
+
+void TForm1::ReleaseHotKeys() {
+  for (const std::uint16_t id : HotKeyIds) {
+    services_.hot_keys.Unregister(id);
+    services_.hot_keys.ReleaseAtom(id);
+  }
+  HotKeyIds.clear();
+}
+
+void TForm1::HotKey(std::uint16_t id) {
+  if (HotKeyIds.size() != std::size(kHotKeySlots)) {
+    return;
+  }
+  // Compared in this order, acting on every match.
+  if (id == HotKeyIds[kCtrlS]) {
+    TimerGetXY.SetEnabled(false);
+  }
+  if (id == HotKeyIds[kF8]) {
+    Button3.Click();
+    Button3.SetFocus();
+  }
+  if (id == HotKeyIds[kCtrlA]) {
+    StopClicking();
+  }
+  if (id == HotKeyIds[kF9]) {
+    StopClicking();
+  }
+}
+
+void TForm1::Button3Click() {
+  if (ListBoxXY.Count() == 0) {
+    App().MessageBox(kAddPointsFirst);
+    return;
+  }
+  if (EditClickTime.Text().empty()) {
+    App().MessageBox(kSetPeriodFirst);
+    return;
+  }
+  Timer_Click.SetEnabled(true);
+  // A negative period is taken as its unsigned pattern, far beyond any wait.
+  Timer_Click.SetInterval(static_cast<std::uint32_t>(IntegerText(EditClickTime.Text())));
+  CreateSelfShortcut(services_.shell);
+  CreateSiteShortcut(services_.shell, [this](const std::string& text) { App().MessageBox(text); });
+}
+
+void TForm1::StopClicking() {
+  Timer_Click.SetEnabled(false);
+  Timer_Click.SetInterval(0);
+  StatusBar1.SetText(kStoppedText);
+}
+
+void TForm1::Timer_ClickTimer() {
+  RunTick(ListBoxXY.Items(), services_.desktop);
+}
+
+void TForm1::OpenSitePage() {
+  services_.shell.OpenAddress(SitePageAddress(EditVer.Text()));
+}
+
+void TForm1::Image1Click() {
+  OpenSitePage();
+}
+
+void TForm1::Button2Click() {
+  OpenSitePage();
+}
+
+void TForm1::Label6Click() {
+  OpenSitePage();
+}
+
+void TForm1::GroupBox1MouseMove() {
+  StatusBar1.SetText(SiteStatusText());
 }
 
 void TForm1::FormCreate() {
   // The caption is composed once: editing the version later changes only the links.
   SetText(Text() + EditVer.Text());
   AppDir = AppDirFromExePath(App().Backend().ExePath());
-  // The global hot keys are registered here, after the caption and AppDir.
+  RegisterHotKeys();
 }
 
 void TForm1::FormDestroy() {
-  // The global hot keys are released here.
+  ReleaseHotKeys();
 }
 
 void TForm1::TimerGetXYTimer() {

@@ -4,6 +4,8 @@
 #include "desktop/AnsiCodePage.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/FileStore.h"
+#include "desktop/HotKeys.h"
+#include "desktop/Shell.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
@@ -19,7 +21,13 @@ struct FormServices {
   DesktopInput& desktop;
   FileStore& files;
   const AnsiCodePage& ansi;
+  Shell& shell;
+  HotKeys& hot_keys;
 };
+
+inline constexpr char kAddPointsFirst[] = "请添加坐标.";
+inline constexpr char kSetPeriodFirst[] = "请设置鼠标自动点击时间周期.";
+inline constexpr char kStoppedText[] = "已经停止...";
 
 // The main window: a settings page where the click list is built and an
 // about page.
@@ -29,6 +37,7 @@ class TForm1 : public TForm {
 
   void FormCreate() override;
   void FormDestroy() override;
+  void HotKey(std::uint16_t id) override;
 
   void TimerGetXYTimer();
   void Button_AddXYClick();
@@ -37,6 +46,14 @@ class TForm1 : public TForm {
   void Button5Click();
   void Button6Click();
   void Button4Click();
+  void Button3Click();
+  void Timer_ClickTimer();
+  void Image1Click();
+  void Button2Click();
+  void Label6Click();
+  void GroupBox1MouseMove();
+  // F9 and Ctrl+A: there is no stop button.
+  void StopClicking();
 
   // The list file, next to the program.
   std::string ListFilePath() const { return AppDir + "set.dat"; }
@@ -88,6 +105,9 @@ class TForm1 : public TForm {
  private:
   void BuildLayout();
   void BindHandlers();
+  void RegisterHotKeys();
+  void ReleaseHotKeys();
+  void OpenSitePage();
 
   FormServices services_;
 };

@@ -5,6 +5,8 @@
 #include "desktop/win32/Win32AnsiCodePage.h"
 #include "desktop/win32/Win32DesktopInput.h"
 #include "desktop/win32/Win32FileStore.h"
+#include "desktop/win32/Win32HotKeys.h"
+#include "desktop/win32/Win32Shell.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 #include "ui/win32/Win32Backend.h"
@@ -42,7 +44,9 @@ int main() {
   Win32Backend backend(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE);
   TApplication app(backend);
   app.Initialize();
-  TForm1 form(app, FormServices{desktop, files, ansi});
+  Win32Shell shell([&backend] { return backend.FormWindow(); });
+  Win32HotKeys hot_keys([&backend] { return backend.FormWindow(); });
+  TForm1 form(app, FormServices{desktop, files, ansi, shell, hot_keys});
   app.CreateForm(form);
   form.TimerGetXY.SetEnabled(false);
 

@@ -2,6 +2,7 @@
 
 #include "Latin1CodePage.h"
 #include "MemoryFileStore.h"
+#include "RecordingShell.h"
 #include "desktop/RecordingDesktop.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -18,7 +19,7 @@ class FormTest : public ::testing::Test {
   void SetUp() override {
     app.Initialize();
     app.SetTitle("Vardelin");
-    form = std::make_unique<TForm1>(app, FormServices{desktop, files, ansi});
+    form = std::make_unique<TForm1>(app, FormServices{desktop, files, ansi, shell, hot_keys});
     app.CreateForm(*form);
   }
 
@@ -26,6 +27,8 @@ class FormTest : public ::testing::Test {
   RecordingDesktop desktop{clock};
   MemoryFileStore files;
   Latin1CodePage ansi;
+  RecordingShell shell;
+  RecordingHotKeys hot_keys;
   HeadlessBackend backend{clock};
   TApplication app{backend};
   std::unique_ptr<TForm1> form;

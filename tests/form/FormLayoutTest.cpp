@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 #include "Latin1CodePage.h"
 #include "MemoryFileStore.h"
+#include "RecordingShell.h"
 #include "outreach/SiteLinks.h"
 #include "ui/AppDir.h"
 
@@ -155,11 +156,13 @@ TEST(AppDir, ComesFromTheProgramsPathAtCreation) {
   RecordingDesktop desktop(clock);
   MemoryFileStore files;
   Latin1CodePage ansi;
+  RecordingShell shell;
+  RecordingHotKeys hot_keys;
   HeadlessBackend backend(clock);
   backend.exe_path = "E:\\Vardelin.exe";
   TApplication app(backend);
   app.Initialize();
-  TForm1 form(app, FormServices{desktop, files, ansi});
+  TForm1 form(app, FormServices{desktop, files, ansi, shell, hot_keys});
   app.CreateForm(form);
   EXPECT_EQ(form.AppDir, "E:\\\\");
   EXPECT_EQ(app.Title(), "Vardelin") << "the program's name serves until a title is set";

@@ -1,5 +1,6 @@
 #include "Latin1CodePage.h"
 #include "MemoryFileStore.h"
+#include "RecordingShell.h"
 #include "desktop/RecordingDesktop.h"
 #include "ui/SkyStyle.h"
 #include "ui/StartUp.h"
@@ -33,11 +34,13 @@ struct Start {
   RecordingDesktop desktop{clock};
   MemoryFileStore files;
   Latin1CodePage ansi;
+  RecordingShell shell;
+  RecordingHotKeys hot_keys;
   HeadlessBackend backend{clock};
   int exit_code = -1;
   void Run(std::vector<NamedResource> styles) {
     backend.style_resources = std::move(styles);
-    exit_code = StartProgram(backend, FormServices{desktop, files, ansi});
+    exit_code = StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys});
   }
 };
 

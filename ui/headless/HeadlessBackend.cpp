@@ -30,6 +30,10 @@ void HeadlessBackend::UserClick(TControl& control) {
   control.App().Dispatch([&control] { control.Click(); });
 }
 
+void HeadlessBackend::PressHotKey(TForm& form, std::uint16_t id) {
+  Post([&form, id] { form.App().Dispatch([&form, id] { form.HotKey(id); }); });
+}
+
 void HeadlessBackend::Initialize() {
   steps_.push_back("Initialize");
 }

@@ -46,6 +46,8 @@ class HeadlessBackend : public UiBackend {
 
   // A click by the user: the control's handler, with errors going to the report.
   void UserClick(TControl& control);
+  // A hot key press: posted to the form, handled once the current handler returns.
+  void PressHotKey(TForm& form, std::uint16_t id);
   // Runs timers and posted messages until the clock reads now + milliseconds.
   void RunFor(std::uint64_t milliseconds);
   // Runs the posted messages waiting now.

@@ -1,5 +1,6 @@
 #include "ui/win32/Win32Backend.h"
 
+#include "desktop/win32/ProgramPath.h"
 #include "desktop/win32/WideText.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
@@ -103,15 +104,7 @@ void Win32Backend::Initialize() {
 }
 
 std::string Win32Backend::ExePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return Narrow(path);
-    }
-    path.resize(path.size() * 2);
-  }
+  return ProgramPath();
 }
 
 namespace {
@@ -570,6 +563,13 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
       // minimises that, which hides the form with it.
       if (window == form_window_ && (wparam & 0xFFF0) == SC_MINIMIZE) {
         ShowWindow(app_window_.get(), SW_MINIMIZE);
+        return 0;
+      }
+      break;
+    case WM_HOTKEY:
+      if (window == form_window_ && form_ != nullptr) {
+        const auto id = static_cast<std::uint16_t>(wparam);
+        form_->App().Dispatch([this, id] { form_->HotKey(id); });
         return 0;
       }
       break;

@@ -3,6 +3,8 @@
 #include "desktop/win32/Win32AnsiCodePage.h"
 #include "desktop/win32/Win32DesktopInput.h"
 #include "desktop/win32/Win32FileStore.h"
+#include "desktop/win32/Win32HotKeys.h"
+#include "desktop/win32/Win32Shell.h"
 #include "ui/StartUp.h"
 #include "ui/win32/Win32Backend.h"
 
@@ -13,5 +15,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   Win32FileStore files;
   Win32AnsiCodePage ansi;
   Win32Backend backend(instance, show_command);
-  return StartProgram(backend, FormServices{desktop, files, ansi});
+  Win32Shell shell([&backend] { return backend.FormWindow(); });
+  Win32HotKeys hot_keys([&backend] { return backend.FormWindow(); });
+  return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys});
 }
