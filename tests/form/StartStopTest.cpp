@@ -1,0 +1,228 @@
+#include "FormFixture.h"
+#include "outreach/SiteLinks.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using StartStop = FormTest;
+
+constexpr std::uint16_t kF8 = 0xC000, kF9 = 0xC001, kCtrlS = 0xC002, kCtrlA = 0xC003;
+
+TEST_F(StartStop, HotKeysAreAtomsNamedBySlotRegisteredInOrderAndReleasedAtDestroy) {
+  EXPECT_EQ(form->HotKeyIds, (std::vector<std::uint16_t>{kF8, kF9, kCtrlS, kCtrlA}));
+  EXPECT_EQ(hot_keys.atoms, (std::map<std::string, std::uint16_t>{
+                                {"1", kF8}, {"2", kF9}, {"11", kCtrlS}, {"12", kCtrlA}}));
+  EXPECT_EQ(hot_keys.registered,
+            (std::vector<RecordingHotKeys::Registration>{
+                {kF8, 0, 0x77}, {kF9, 0, 0x78}, {kCtrlS, 2, 0x53}, {kCtrlA, 2, 0x41}}));
+  backend.UserClick(form->Button4);
+  EXPECT_EQ(hot_keys.unregistered, (std::vector<std::uint16_t>{kF8, kF9, kCtrlS, kCtrlA}));
+  EXPECT_EQ(hot_keys.deleted, (std::vector<std::uint16_t>{kF8, kF9, kCtrlS, kCtrlA}));
+}
+
+TEST_F(StartStop, ARefusedRegistrationSaysNothing) {
+  VirtualClock other_clock;
+  RecordingDesktop other_desktop(other_clock);
+  HeadlessBackend other_backend(other_clock);
+  TApplication other_app(other_backend);
+  hot_keys.refuse = true;
+  TForm1 other(other_app, FormServices{other_desktop, files, ansi, shell, hot_keys});
+  other_app.CreateForm(other);
+  EXPECT_TRUE(other_backend.Boxes().empty());
+  EXPECT_EQ(other.HotKeyIds.size(), 4u);
+}
+
+TEST_F(StartStop, StartChecksTheListThenThePeriod) {
+  struct Case {
+    std::vector<std::string> list;
+    const char* period;
+    std::vector<std::string> boxes;
+    bool enabled;
+    std::uint32_t interval;
+    std::size_t shortcuts;
+  } const cases[] = {
+      {{}, "", {"请添加坐标."}, false, 0, 0},
+      {{}, "1000", {"请添加坐标."}, false, 0, 0},
+      {{"1|1|leftclick"}, "", {"请设置鼠标自动点击时间周期."}, false, 0, 0},
+      {{"1|1|leftclick"}, "1000", {}, true, 1000, 2},
+      {{"1|1|leftclick"}, "0", {}, true, 0, 2},
+      {{"1|1|leftclick"}, "$10", {}, true, 16, 2},
+      {{"1|1|leftclick"}, "-1", {}, true, 0xFFFFFFFFu, 2},
+      {{"1|1|leftclick"}, "abc", {"'abc' is not a valid integer value."}, true, 0, 0},
+      {{"1|1|leftclick"}, "1000 ", {"'1000 ' is not a valid integer value."}, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("period \"") + c.period + "\", " + std::to_string(c.list.size()) +
+                 " entries");
+    SetUp();
+    shell.shortcuts.clear();
+    for (const auto& entry : c.list) {
+      form->ListBoxXY.Add(entry);
+    }
+    form->EditClickTime.SetText(c.period);
+    const std::size_t before = backend.Boxes().size();
+    backend.UserClick(form->Button3);
+    std::vector<std::string> texts;
+    for (std::size_t i = before; i < backend.Boxes().size(); ++i) {
+      texts.push_back(backend.Boxes()[i].text);
+    }
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(form->Timer_Click.Enabled(), c.enabled);
+    EXPECT_EQ(form->Timer_Click.Interval(), c.interval);
+    EXPECT_EQ(shell.shortcuts.size(), c.shortcuts);
+  }
+}
+
+TEST_F(StartStop, ABadPeriodLeavesARunningRunnerRunningWithItsOldPeriod) {
+  form->ListBoxXY.Add("1|1|movemouse");
+  backend.UserClick(form->Button3);
+  form->EditClickTime.SetText("abc");
+  backend.UserClick(form->Button3);
+  EXPECT_TRUE(form->Timer_Click.Running());
+  EXPECT_EQ(form->Timer_Click.Interval(), 1000u);
+
+  // A new period takes effect at once and counts from now; start again makes the shortcuts again.
+  backend.RunFor(300);
+  form->EditClickTime.SetText("500");
+  backend.UserClick(form->Button3);
+  EXPECT_EQ(backend.NextTick(form->Timer_Click), clock.Now() + 500);
+  EXPECT_EQ(shell.shortcuts.size(), 4u);
+
+  form->EditClickTime.SetText("0");  // period 0 stops a running runner
+  backend.UserClick(form->Button3);
+  EXPECT_FALSE(form->Timer_Click.Running());
+  EXPECT_TRUE(form->Timer_Click.Enabled());
+}
+
+TEST_F(StartStop, TheRunnerTicksOverTheListAndF9OrCtrlAStopIt) {
+  for (const std::uint16_t stop_key : {kF9, kCtrlA}) {
+    SetUp();
+    form->ListBoxXY.Add("10|20|leftclick");
+    form->EditClickTime.SetText("1000");
+    backend.PressHotKey(*form, kF8);
+    backend.RunFor(2000);  // ticks at 1000 (800 ms long) and 2000
+    desktop.ClearCalls();
+    backend.PressHotKey(*form, stop_key);
+    backend.RunFor(5000);
+    EXPECT_FALSE(form->Timer_Click.Enabled());
+    EXPECT_EQ(form->Timer_Click.Interval(), 0u);
+    EXPECT_EQ(form->StatusBar1.Text(), "已经停止...");
+    for (const auto& call : desktop.Calls()) {
+      EXPECT_NE(call.kind, RecordingDesktop::Kind::Button) << "a click after the stop";
+    }
+  }
+}
+
+TEST_F(StartStop, StopWhileIdleSetsTheStatusTextAnyway) {
+  EXPECT_NE(form->StatusBar1.Text(), "已经停止...");
+  backend.PressHotKey(*form, kF9);
+  backend.RunPosted();
+  EXPECT_EQ(form->StatusBar1.Text(), "已经停止...");
+  EXPECT_FALSE(form->Timer_Click.Enabled());
+}
+
+TEST_F(StartStop, CtrlSHoldsTheTracker) {
+  backend.PressHotKey(*form, kCtrlS);
+  backend.RunPosted();
+  EXPECT_FALSE(form->TimerGetXY.Enabled());
+  desktop.PlaceCursor({5, 6});
+  backend.RunFor(500);
+  EXPECT_EQ(form->Edit_X.Text(), "0");
+}
+
+TEST_F(StartStop, AHotKeyPressedDuringATickIsHandledAfterIt) {
+  form->ListBoxXY.Add("1|1|rightclick");  // a tick lasts 1100 ms
+  form->EditClickTime.SetText("100");
+  backend.UserClick(form->Button3);
+  bool pressed = false;
+  form->Timer_Click.OnTimer = [&] {
+    if (!pressed) {
+      pressed = true;
+      backend.PressHotKey(*form, kF9);  // arrives while the tick runs
+    }
+    form->Timer_ClickTimer();
+  };
+  form->TimerGetXY.SetEnabled(false);
+  backend.RunFor(100);
+  EXPECT_EQ(clock.Now(), 1200u) << "the whole tick ran";
+  EXPECT_EQ(desktop.Calls().size(), 5u) << "move, down, up, 300 and 800 ms";
+  EXPECT_FALSE(form->Timer_Click.Enabled());
+}
+
+TEST_F(StartStop, DispatchActsOnEveryMatchingIdInItsOrder) {
+  // Two slots with one id: the same key both holds the tracker and starts.
+  form->HotKeyIds = {kCtrlS, kF9, kCtrlS, kCtrlA};
+  form->ListBoxXY.Add("1|1|movemouse");
+  backend.PressHotKey(*form, kCtrlS);
+  backend.RunPosted();
+  EXPECT_FALSE(form->TimerGetXY.Enabled());
+  EXPECT_TRUE(form->Timer_Click.Running());
+
+  // Ctrl+A then F9 on one id: stops once each, the status text set.
+  form->HotKeyIds = {kF8, kCtrlA, kCtrlS, kCtrlA};
+  backend.PressHotKey(*form, kCtrlA);
+  backend.RunPosted();
+  EXPECT_FALSE(form->Timer_Click.Running());
+  EXPECT_EQ(form->StatusBar1.Text(), "已经停止...");
+}
+
+TEST_F(StartStop, BoxesDoNotStopTheKeysOrTheRunner) {
+  form->ListBoxXY.Add("1|1|movemouse");
+  std::vector<std::string> seen;
+  backend.on_box = [&](const MessageBoxRequest& box) {
+    seen.push_back(box.text + " at depth " + std::to_string(backend.OpenBoxes()));
+    if (box.text == "请设置鼠标自动点击时间周期." && backend.OpenBoxes() == 1) {
+      backend.PressHotKey(*form, kF8);  // F8 again behind the box: a second box
+      backend.RunPosted();
+    }
+  };
+  form->EditClickTime.SetText("");
+  backend.PressHotKey(*form, kF8);
+  backend.RunPosted();
+  EXPECT_EQ(seen, (std::vector<std::string>{"请设置鼠标自动点击时间周期. at depth 1",
+                                            "请设置鼠标自动点击时间周期. at depth 2"}));
+
+  // F9 while a box is open stops the runner.
+  form->EditClickTime.SetText("1000");
+  backend.UserClick(form->Button3);
+  backend.on_box = [&](const MessageBoxRequest&) {
+    backend.PressHotKey(*form, kF9);
+    backend.RunPosted();
+  };
+  app.MessageBox("open");
+  EXPECT_FALSE(form->Timer_Click.Running());
+}
+
+TEST_F(StartStop, ARunnerErrorDoesNotPileUpReports) {
+  form->ListBoxXY.Add("1|1|movemouse");
+  form->ListBoxXY.Add("x|2|leftclick");
+  form->EditClickTime.SetText("100");
+  backend.UserClick(form->Button3);
+  // The report stays open for ten seconds, in which time the timer fires on.
+  backend.on_box = [&](const MessageBoxRequest&) { backend.RunFor(10000); };
+  backend.RunFor(100);
+  ASSERT_EQ(backend.Boxes().size(), 1u);
+  EXPECT_EQ(backend.Boxes()[0].text, "'x' is not a valid integer value.");
+  EXPECT_EQ(backend.Boxes()[0].icon, BoxIcon::Error);
+  EXPECT_TRUE(form->Timer_Click.Running()) << "the runner is not switched off";
+
+  // Once the box is closed, the next tick starts from the first entry again.
+  backend.on_box = nullptr;
+  desktop.ClearCalls();
+  backend.RunFor(1000);
+  ASSERT_FALSE(desktop.Calls().empty());
+  EXPECT_EQ(desktop.Calls().front().point, (ScreenPoint{1, 1}));
+}
+
+TEST_F(StartStop, AMissingTagIsReportedWithoutAFullStop) {
+  form->ListBoxXY.Add("100|200");
+  form->EditClickTime.SetText("100");
+  backend.UserClick(form->Button3);
+  backend.RunFor(100);
+  ASSERT_FALSE(backend.Boxes().empty());
+  EXPECT_EQ(backend.Boxes()[0].text, "List index out of bounds (2)");
+}
+
+}  // namespace
