@@ -12,6 +12,13 @@ using Kind = ShellFolderValue::Kind;
 
 const std::string kSite(SiteAddress());
 
+ShellFolderValue Value(Kind kind, std::string text) {
+  ShellFolderValue value;
+  value.kind = kind;
+  value.text = std::move(text);
+  return value;
+}
+
 TEST_F(Outreach, TheThreeLinksOpenTheSitePageWithTheCurrentVersion) {
   backend.UserClick(form->Image1);
   backend.UserClick(form->Button2);
@@ -41,26 +48,27 @@ TEST_F(Outreach, ShortcutsGoToTheDesktopFolderOrNowhere) {
     bool saves_fail;
     std::vector<Shortcut> shortcuts;
     std::vector<std::string> boxes;
-  } const cases[] = {
+  };
+  const std::vector<Case> cases{
       {"a desktop folder",
-       {Kind::Text, "C:\\Users\\me\\Desktop"},
+       Value(Kind::Text, "C:\\Users\\me\\Desktop"),
        false,
        {{"C:\\Program Files\\Vardelin\\Vardelin.exe", "C:\\Users\\me\\Desktop\\Vardelin.lnk",
          "Quillmere"},
         {kSite + "/?qq=VardelinD", "C:\\Users\\me\\Desktop\\Dovremark.lnk", "Quillmere"}},
        {}},
-      {"the key cannot be opened", {Kind::KeyMissing, ""}, false, {}, {"创建快捷方式失败"}},
-      {"no Desktop value", {Kind::ValueMissing, ""}, false, {}, {"创建快捷方式失败"}},
-      {"an empty Desktop value", {Kind::Text, ""}, false, {}, {"创建快捷方式失败"}},
+      {"the key cannot be opened", Value(Kind::KeyMissing, ""), false, {}, {"创建快捷方式失败"}},
+      {"no Desktop value", Value(Kind::ValueMissing, ""), false, {}, {"创建快捷方式失败"}},
+      {"an empty Desktop value", Value(Kind::Text, ""), false, {}, {"创建快捷方式失败"}},
       {"saving fails",
-       {Kind::Text, "D:\\Desk"},
+       Value(Kind::Text, "D:\\Desk"),
        true,
        {{"C:\\Program Files\\Vardelin\\Vardelin.exe", "D:\\Desk\\Vardelin.lnk", "Quillmere"},
         {kSite + "/?qq=VardelinD", "D:\\Desk\\Dovremark.lnk", "Quillmere"}},
        {"创建快捷方式失败"}},
       // The text ends in a quote, whose code is below the full stop's: none is added.
       {"a value that is not text",
-       {Kind::OtherType, ""},
+       Value(Kind::OtherType, ""),
        false,
        {},
        {"Invalid data type for 'Desktop'"}},
