@@ -15,7 +15,7 @@ cmake --build --preset windows --target Vardelin
 
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wineprefix-run}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   scripts/wine-prefix.sh
 fi

@@ -17,6 +17,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init
 fi
 
+# A new prefix links the desktop to the Unix home folder; the tests want
+# shortcuts on a desktop of their own.
+for desktop in "$WINEPREFIX"/drive_c/users/*/Desktop; do
+  if [ -L "$desktop" ]; then
+    rm "$desktop"
+    mkdir -p "$desktop"
+  fi
+done
+
 # regedit reads UTF-16 with a byte-order mark; the command line would pass the
 # face name through the locale, which may not be UTF-8.
 reg=$(mktemp --suffix=.reg)

@@ -7,6 +7,8 @@
 //   ... text NAME     prints the control's text
 //   ... items NAME    prints a list box's items, one a line
 //   ... click NAME    clicks a button or an option as the user would
+//   ... where NAME    prints the control's centre on the screen
+//   ... settext NAME TEXT  puts the text into an edit
 //   ... box           prints the text of the message box the window shows and
 //                     closes it with its button
 #include "ControlTable.h"
@@ -183,7 +185,7 @@ HWND Find(HWND form, const std::vector<Row>& rows, const std::string& name, int 
     if (row.name != name) {
       continue;
     }
-    const bool fixed_text = row.kind != "Edit" && row.kind != "ListBox";
+    const bool fixed_text = row.kind != "Edit" && row.kind != "ListBox" && row.kind != "StatusBar";
     for (const auto& native : natives) {
       if (Matches(native, row, dpi, fixed_text)) {
         return native.window;
@@ -206,7 +208,7 @@ HWND OpenBox(HWND form) {
 }
 
 int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& command,
-          const std::string& name) {
+          const std::string& name, const std::string& text) {
   if (command == "box") {
     HWND box = OpenBox(form);
     if (box == nullptr) {
@@ -227,8 +229,19 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
     std::printf("no control %s\n", name.c_str());
     return 1;
   }
+  const Row* row = nullptr;
+  for (const auto& candidate : rows) {
+    row = candidate.name == name ? &candidate : row;
+  }
   if (command == "text") {
-    std::printf("%s\n", WindowText(control).c_str());
+    std::printf("%s\n", TextOf(Native{control, ClassOf(control), {}}, *row).c_str());
+  } else if (command == "where") {
+    RECT screen{};
+    GetWindowRect(control, &screen);
+    std::printf("%ld %ld\n", (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+  } else if (command == "settext") {
+    const std::wstring wide = Widen(text);
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   } else if (command == "items") {
     const auto count = SendMessageW(control, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -276,7 +289,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (const std::string command = argv[4]; command != "inspect") {
-    return Drive(form, rows, dpi, command, argc > 5 ? argv[5] : "");
+    return Drive(form, rows, dpi, command, argc > 5 ? argv[5] : "", argc > 6 ? argv[6] : "");
   }
 
   if (WindowText(form) != "Vardelin-多功能版1.05.20160108") {

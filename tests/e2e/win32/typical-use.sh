@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The typical use, end to end under Wine: track the pointer, hold it with
+# Ctrl+S, add entries aimed at the click target window, start with F8 (the
+# target receives the clicks), stop with F9, save; the two shortcuts on the
+# desktop; the three site links through a stand-in browser; the two checks
+# of the start command and a bad period. Screenshots go to SHOTS.
+#   typical-use.sh EXE DRIVER TABLE SITE CLICK_TARGET BROWSER SHOTS
+# Runs inside with-xvfb.sh with WINEPREFIX set.
+set -euo pipefail
+exe=$1 driver=$2 table=$3 site=$4 target=$5 browser=$6 shots=$7
+wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
+winepath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+work=$(mktemp -d)
+mkdir -p "$work/program" "$work/elsewhere" "$shots"
+cp "$exe" "$work/program/Vardelin.exe"
+desktop="$WINEPREFIX/drive_c/users/$(whoami)/Desktop"
+rm -f "$desktop"/*.lnk
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
+fail=0
+expect() { # what, expected, actual
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+  else
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+shot() { import -window root -strip "$shots/$1.png"; }
+
+# The stand-in browser takes http addresses in this prefix.
+export VARDELIN_BROWSER_LOG
+VARDELIN_BROWSER_LOG=$(winepath "$work/browser.log")
+printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\http\\shell\\open\\command]\r\n@="\\"%s\\" \\"%%1\\""\r\n' \
+  "$(winepath "$browser" | sed 's/\\/\\\\/g')" >"$work/browser.reg"
+"$wine" regedit /S "$(winepath "$work/browser.reg")"
+
+"$wine" "$target" "$(winepath "$work/clicks.log")" &
+pids+=($!)
+(cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
+program=$!
+pids+=("$program")
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name 'Vardelin-' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window"; exit 1; }
+drive text Edit_X >/dev/null  # waits until the window is up
+
+# Capture two points: the fields follow the pointer; Ctrl+S holds them.
+capture() { # x y option
+  xdotool windowactivate --sync "$window"
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool key --clearmodifiers ctrl+s
+  sleep 0.3
+  xdotool mousemove 900 700
+  sleep 0.4
+  expect "Ctrl+S holds $1,$2 while the pointer moves on" "$1 $2" "$(drive text Edit_X) $(drive text Edit_Y)"
+  drive click "$3"
+  drive click Button_AddXY
+  sleep 0.3
+}
+capture 260 230 RadioButton_C1
+capture 500 400 RadioButton_C3
+expect "the list holds both entries" "$(printf '260|230|leftclick\n500|400|rightclick')" \
+  "$(drive items ListBoxXY)"
+
+# F8 starts: with a period of 1000 ms and 1.9 s a tick, ticks follow back to back.
+xdotool windowactivate --sync "$window"
+xdotool key F8
+sleep 3.5
+shot running
+xdotool key F9
+sleep 3
+expect "F9 stops and says so" "已经停止..." "$(drive text StatusBar1)"
+before=$(wc -l <"$work/clicks.log")
+sleep 2.5
+expect "no click after the stop" "$before" "$(wc -l <"$work/clicks.log")"
+tr -d '\r' <"$work/clicks.log" >"$work/clicks.txt"
+awk -v fail=0 '
+  { kind[NR] = $1; x[NR] = $2; y[NR] = $3; t[NR] = $4 }
+  END {
+    if (NR < 4 || NR % 4 != 0) { print "FAIL: " NR " button messages, not whole ticks"; exit 1 }
+    for (i = 1; i <= NR; i += 4) {
+      if (kind[i] != "LBUTTONDOWN" || kind[i+1] != "LBUTTONUP" || x[i] != 260 || y[i] != 230 || x[i+1] != 260 ||
+          kind[i+2] != "RBUTTONDOWN" || kind[i+3] != "RBUTTONUP" || x[i+2] != 500 || y[i+3] != 400) {
+        print "FAIL: tick at message " i " is " kind[i] " " kind[i+1] " " kind[i+2] " " kind[i+3]; exit 1
+      }
+      if (t[i+2] - t[i+1] < 800) { print "FAIL: " t[i+2] - t[i+1] " ms between the left and the right click"; exit 1 }
+      if (i + 4 <= NR && t[i+4] - t[i+3] < 1100) { print "FAIL: " t[i+4] - t[i+3] " ms between ticks"; exit 1 }
+    }
+    print "ok: " NR / 4 " ticks clicked left at 260,230 and right at 500,400 with their pauses"
+  }' "$work/clicks.txt" || fail=1
+
+drive click Button5
+sleep 0.5
+expect "save writes both entries" "$(printf '260|230|leftclick\r\n500|400|rightclick\r\n' | od -An -tx1)" \
+  "$(od -An -tx1 "$work/program/set.dat")"
+
+# The start made both shortcuts on the desktop.
+for link in Vardelin Dovremark; do
+  if [ -f "$desktop/$link.lnk" ]; then echo "ok: $link.lnk is on the desktop"; else echo "FAIL: no $link.lnk"; fail=1; fi
+done
+# lnkinfo reads the links; a web address survives as the link's item name.
+self_link=$(lnkinfo "$desktop/Vardelin.lnk" 2>/dev/null || true)
+site_link=$(lnkinfo "$desktop/Dovremark.lnk" 2>/dev/null || true)
+has() { case "$1" in *"$2"*) echo yes ;; *) echo no ;; esac; }
+expect "Vardelin.lnk points at the program" yes \
+  "$(has "$self_link" "Local path			: $(winepath "$work/program/Vardelin.exe")")"
+expect "Vardelin.lnk says Quillmere" yes "$(has "$self_link" 'Description			: Quillmere')"
+expect "Dovremark.lnk points at the site" yes "$(has "$site_link" "Name			: $site/?qq=VardelinD")"
+expect "Dovremark.lnk says Quillmere" yes "$(has "$site_link" 'Description			: Quillmere')"
+
+# The site links, with the click target gone from over the window.
+kill -9 "${pids[0]}"
+sleep 0.5
+xdotool windowactivate --sync "$window"
+drive click Button2
+read -r x y < <(drive where Image1)
+xdotool mousemove "$x" "$y" click 1
+read -r x y < <(drive where PageControl1)
+# The about page's tab lies right of the settings page's, on the tab row.
+xdotool mousemove $((x - 173 + 95)) $((y - 160 + 10)) click 1
+sleep 0.5
+read -r x y < <(drive where Label6)
+xdotool mousemove "$x" "$y" click 1
+sleep 1.5
+page="$site/?qq=Vardelin1.05.20160108"
+expect "the update button, the banner and the address open the site page" \
+  "$(printf '%s\n%s\n%s' "$page" "$page" "$page")" "$(tr -d '\r' <"$work/browser.log" 2>/dev/null)"
+
+# The start command's checks, in their boxes.
+drive click Button1
+sleep 0.3
+drive click Button3
+sleep 1
+shot box-add-points
+expect "an empty list asks for points" "请添加坐标." "$(drive box)"
+sleep 0.3
+xdotool mousemove 300 300
+sleep 0.3
+drive click Button_AddXY
+drive settext EditClickTime abc
+drive click Button3
+sleep 1
+shot box-bad-period
+expect "a bad period is reported" "'abc' is not a valid integer value." "$(drive box)"
+sleep 0.3
+
+drive click Button4
+status=0
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program" || status=$?
+expect "退出程序 ends the program with exit code 0" 0 "$status"
+exit "$fail"
