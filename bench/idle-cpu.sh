@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export WINEPREFIX=${WINEPREFIX:-/tmp/bench-prefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 program=build/windows/ui/win32/Vardelin.exe
@@ -53,10 +53,10 @@ wineserver_pid() {
 
 # measure EXE TITLE_PATTERN: prints "program_ticks wineserver_ticks".
 measure() {
-  local exe=$1 title=$2 window="" pid="" server i
+  local exe=$1 title=$2 window="" pid="" server
   "$wine" "$exe" >/dev/null 2>&1 &
   local launcher=$!
-  for i in $(seq 300); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1) || true
     [ -n "$window" ] && break
     sleep 0.1
@@ -76,7 +76,7 @@ measure() {
 
   # Closed as a user would, so the program ends through its own destroy path.
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -98,7 +98,8 @@ read -r baseline_ticks baseline_server <<<"$baseline_result"
 awk -v pt="$program_ticks" -v ps="$program_server" -v bt="$baseline_ticks" \
   -v bs="$baseline_server" -v hz="$ticks_per_second" -v s="$seconds" '
   function pct(t) { return 100 * t / hz / s }
-  function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : (a > 0 ? "inf" : "n/a") }
+  # A baseline under one tick makes the ratio a lower bound.
+  function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : (a > 0 ? ">" a : "n/a") }
   BEGIN {
     printf "idle CPU over %d s (%d ticks/s), percent of one core\n", s, hz
     printf "%-16s %10s %10s\n", "", "process", "wineserver"

@@ -27,6 +27,11 @@ std::string TControl::Text() const {
 }
 
 void TControl::SetText(std::string text) {
+  // Setting the text it already shows changes nothing: the tracker writes its
+  // fields ten times a second, mostly with the same numbers.
+  if (text == Text()) {
+    return;
+  }
   text_ = std::move(text);
   Notify(Property::Text);
 }

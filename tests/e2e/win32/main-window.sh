@@ -96,7 +96,14 @@ expect_exit_zero "退出程序"
 start_program
 window=$(find_window)
 # The window manager's close: WM_DELETE_WINDOW, which Wine turns into SC_CLOSE.
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+# A window that has only just appeared may not have the focus yet: ask again.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
+  for _ in $(seq 20); do
+    kill -0 "$program" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
 expect_exit_zero "the close box"
 
 [ "$status" -eq 0 ] || { echo "FAIL: the window differs from the table"; exit 1; }
