@@ -6,14 +6,10 @@
 // Usage: hot_key_latency_bench.exe [ROUNDS]   (50 unless told)
 // The keys are injected with SendInput, which Wine runs through the same hot
 // key table as a key from X.
-#include "desktop/win32/Win32AnsiCodePage.h"
-#include "desktop/win32/Win32DesktopInput.h"
-#include "desktop/win32/Win32FileStore.h"
-#include "desktop/win32/Win32HotKeys.h"
-#include "desktop/win32/Win32Shell.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 #include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32FormServices.h"
 
 #include <windows.h>
 
@@ -175,15 +171,11 @@ std::optional<Figures> MeasureBare(int rounds) {
 // Also times the status bar's SetText alone, the part of the handler a bare
 // window does not pay.
 Figures MeasureProgram(int rounds, std::vector<double>& set_text_ms) {
-  Win32DesktopInput desktop;
-  Win32FileStore files;
-  Win32AnsiCodePage ansi;
   Win32Backend backend(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
   TApplication app(backend);
   app.Initialize();
-  Win32Shell shell([&backend] { return backend.FormWindow(); });
-  Win32HotKeys hot_keys([&backend] { return backend.FormWindow(); });
-  TForm1 form(app, FormServices{desktop, files, ansi, shell, hot_keys});
+  Win32FormServices services(backend);
+  TForm1 form(app, services.Get());
   app.CreateForm(form);
   // The cursor tracker stays on, as in the program at rest; the click timer is off.
   const HWND window = backend.FormWindow();

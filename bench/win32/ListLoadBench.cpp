@@ -2,14 +2,10 @@
 // window, against the codec's own time for the same file, side by side.
 // Runs under Wine on a display (scripts/with-xvfb.sh).
 #include "click/ListFileCodec.h"
-#include "desktop/win32/Win32AnsiCodePage.h"
-#include "desktop/win32/Win32DesktopInput.h"
-#include "desktop/win32/Win32FileStore.h"
-#include "desktop/win32/Win32HotKeys.h"
-#include "desktop/win32/Win32Shell.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 #include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32FormServices.h"
 
 #include <windows.h>
 
@@ -38,15 +34,11 @@ double MedianMs(int runs, const std::function<void()>& work) {
 }  // namespace
 
 int main() {
-  Win32DesktopInput desktop;
-  Win32FileStore files;
-  Win32AnsiCodePage ansi;
   Win32Backend backend(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE);
   TApplication app(backend);
   app.Initialize();
-  Win32Shell shell([&backend] { return backend.FormWindow(); });
-  Win32HotKeys hot_keys([&backend] { return backend.FormWindow(); });
-  TForm1 form(app, FormServices{desktop, files, ansi, shell, hot_keys});
+  Win32FormServices services(backend);
+  TForm1 form(app, services.Get());
   app.CreateForm(form);
   form.TimerGetXY.SetEnabled(false);
 
@@ -56,11 +48,12 @@ int main() {
                    "|leftclick");
   }
   const std::string path = form.ListFilePath();
-  files.ReplaceWhole(path, EncodeListFile(list, TextEncoding::Ansi, ansi));
+  services.files.ReplaceWhole(path, EncodeListFile(list, TextEncoding::Ansi, services.ansi));
 
   std::size_t loaded = 0;
-  const double codec =
-      MedianMs(5, [&] { loaded = DecodeListFile(files.ReadWhole(path), ansi).entries.size(); });
+  const double codec = MedianMs(5, [&] {
+    loaded = DecodeListFile(services.files.ReadWhole(path), services.ansi).entries.size();
+  });
   const double list_box = MedianMs(5, [&] { form.Button6Click(); });
   std::printf(
       "100,000 entries: codec (read and decode) %.1f ms, load into the list box %.1f ms, ratio "

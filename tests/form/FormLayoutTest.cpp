@@ -1,8 +1,5 @@
 #include "ControlTable.h"
 #include "FormFixture.h"
-#include "Latin1CodePage.h"
-#include "MemoryFileStore.h"
-#include "RecordingShell.h"
 #include "outreach/SiteLinks.h"
 #include "ui/AppDir.h"
 
@@ -152,17 +149,11 @@ TEST(AppDir, IsTheProgramsDirectoryWithASeparatorAppended) {
 }
 
 TEST(AppDir, ComesFromTheProgramsPathAtCreation) {
-  VirtualClock clock;
-  RecordingDesktop desktop(clock);
-  MemoryFileStore files;
-  Latin1CodePage ansi;
-  RecordingShell shell;
-  RecordingHotKeys hot_keys;
-  HeadlessBackend backend(clock);
-  backend.exe_path = "E:\\Vardelin.exe";
-  TApplication app(backend);
+  HeadlessWorld world;
+  world.backend.exe_path = "E:\\Vardelin.exe";
+  TApplication app(world.backend);
   app.Initialize();
-  TForm1 form(app, FormServices{desktop, files, ansi, shell, hot_keys});
+  TForm1 form(app, world.Services());
   app.CreateForm(form);
   EXPECT_EQ(form.AppDir, "E:\\\\");
   EXPECT_EQ(app.Title(), "Vardelin") << "the program's name serves until a title is set";

@@ -23,14 +23,12 @@ TEST_F(StartStop, HotKeysAreAtomsNamedBySlotRegisteredInOrderAndReleasedAtDestro
 }
 
 TEST_F(StartStop, ARefusedRegistrationSaysNothing) {
-  VirtualClock other_clock;
-  RecordingDesktop other_desktop(other_clock);
-  HeadlessBackend other_backend(other_clock);
-  TApplication other_app(other_backend);
-  hot_keys.refuse = true;
-  TForm1 other(other_app, FormServices{other_desktop, files, ansi, shell, hot_keys});
+  HeadlessWorld world;
+  world.hot_keys.refuse = true;
+  TApplication other_app(world.backend);
+  TForm1 other(other_app, world.Services());
   other_app.CreateForm(other);
-  EXPECT_TRUE(other_backend.Boxes().empty());
+  EXPECT_TRUE(world.backend.Boxes().empty());
   EXPECT_EQ(other.HotKeyIds.size(), 4u);
 }
 

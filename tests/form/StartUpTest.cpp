@@ -1,7 +1,4 @@
-#include "Latin1CodePage.h"
-#include "MemoryFileStore.h"
-#include "RecordingShell.h"
-#include "desktop/RecordingDesktop.h"
+#include "HeadlessWorld.h"
 #include "ui/SkyStyle.h"
 #include "ui/StartUp.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -29,18 +26,11 @@ std::vector<unsigned char> Stored(std::string_view signature, std::string_view c
   return bytes;
 }
 
-struct Start {
-  VirtualClock clock;
-  RecordingDesktop desktop{clock};
-  MemoryFileStore files;
-  Latin1CodePage ansi;
-  RecordingShell shell;
-  RecordingHotKeys hot_keys;
-  HeadlessBackend backend{clock};
+struct Start : HeadlessWorld {
   int exit_code = -1;
   void Run(std::vector<NamedResource> styles) {
     backend.style_resources = std::move(styles);
-    exit_code = StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys});
+    exit_code = StartProgram(backend, Services());
   }
 };
 

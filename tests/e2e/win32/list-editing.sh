@@ -8,7 +8,7 @@
 # Runs inside with-xvfb.sh with WINEPREFIX set.
 set -euo pipefail
 exe=$1 driver=$2 table=$3 site=$4
-wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
+source "$(dirname "$0")/e2e-lib.sh"
 
 work=$(mktemp -d)
 mkdir -p "$work/program" "$work/elsewhere"
@@ -19,17 +19,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
-fail=0
-expect() { # what, expected, actual
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
 
 (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
 program=$!

@@ -7,26 +7,13 @@
 # Runs inside with-xvfb.sh with WINEPREFIX set.
 set -euo pipefail
 exe=$1 inspector=$2 table=$3 site=$4 screenshot=$5 dpi=${6:-96}
-wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
+source "$(dirname "$0")/e2e-lib.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/elsewhere"
 cp "$exe" "$work/program/Vardelin.exe"
 
-# The program's X window, waited for at most a minute.
-find_window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name 'Vardelin-' 2>/dev/null | head -n1) && [ -n "$id" ] && {
-      echo "$id"
-      return
-    }
-    sleep 0.1
-  done
-  echo "FAIL: the program's window did not appear" >&2
-  exit 1
-}
 
 start_program() {
   (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
@@ -54,7 +41,6 @@ expect_exit_zero() {
 # The program file's resources, read by tools that are not ours.
 resources=$work/resources
 mkdir -p "$resources"
-fail=0
 check() { # what, command...
   local what=$1
   shift

@@ -8,8 +8,7 @@
 # Runs inside with-xvfb.sh with WINEPREFIX set.
 set -euo pipefail
 exe=$1 driver=$2 table=$3 site=$4 target=$5 browser=$6 shots=$7
-wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
-winepath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+source "$(dirname "$0")/e2e-lib.sh"
 
 work=$(mktemp -d)
 mkdir -p "$work/program" "$work/elsewhere" "$shots"
@@ -23,16 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
-fail=0
-expect() { # what, expected, actual
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
 shot() { import -window root -strip "$shots/$1.png"; }
 
 # The stand-in browser takes http addresses in this prefix.
@@ -47,12 +36,7 @@ pids+=($!)
 (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
 program=$!
 pids+=("$program")
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name 'Vardelin-' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window"; exit 1; }
+window=$(find_window)
 drive text Edit_X >/dev/null  # waits until the window is up
 
 # Capture two points: the fields follow the pointer; Ctrl+S holds them.

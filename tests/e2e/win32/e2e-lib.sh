@@ -1,0 +1,35 @@
+# Helpers the Windows end-to-end scripts share; sourced, with driver, table and
+# site set by the script.
+wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
+fail=0
+
+# A Unix path as the Windows programs see it.
+winepath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# The window driver on the program's main window at 96 DPI.
+drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
+
+# expect WHAT EXPECTED ACTUAL: a line saying ok or FAIL, remembered in $fail.
+expect() {
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+  else
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+
+# The program's X window, waited for at most a minute.
+find_window() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name 'Vardelin-' 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: the program's window did not appear" >&2
+  exit 1
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Latin1CodePage.h"
+#include "MemoryFileStore.h"
+#include "RecordingShell.h"
+#include "desktop/RecordingDesktop.h"
+#include "ui/Unit1.h"
+#include "ui/headless/HeadlessBackend.h"
+
+// Everything the main window meets outside itself, as stand-ins on one
+// virtual clock.
+struct HeadlessWorld {
+  FormServices Services() { return {desktop, files, ansi, shell, hot_keys}; }
+
+  VirtualClock clock;
+  RecordingDesktop desktop{clock};
+  MemoryFileStore files;
+  Latin1CodePage ansi;
+  RecordingShell shell;
+  RecordingHotKeys hot_keys;
+  HeadlessBackend backend{clock};
+};
