@@ -1,0 +1,54 @@
+#include "desktop/x11/X11DesktopInput.h"
+
+#include "desktop/posix/PosixWait.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+void X11DesktopInput::MoveCursor(ScreenPoint point) {
+  // A fake motion on screen 0 moves the pointer as a real mouse would; a point
+  // off the screen goes where the server puts it.
+  XTestFakeMotionEvent(display_, 0, point.x, point.y, CurrentTime);
+  XFlush(display_);
+}
+
+std::optional<ScreenPoint> X11DesktopInput::ReadCursor() {
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &x, &y,
+                     &mask)) {
+    return std::nullopt;  // the pointer is on another screen
+  }
+  return ScreenPoint{root_x, root_y};
+}
+
+void X11DesktopInput::SendButton(MouseButton transition) {
+  unsigned int button = 1;
+  Bool press = True;
+  switch (transition) {
+    case MouseButton::LeftDown:
+      break;
+    case MouseButton::LeftUp:
+      press = False;
+      break;
+    case MouseButton::RightDown:
+      button = 3;
+      break;
+    case MouseButton::RightUp:
+      button = 3;
+      press = False;
+      break;
+  }
+  XTestFakeButtonEvent(display_, button, press, CurrentTime);
+  // Flushed at once: the event must reach the server before the runner waits.
+  XFlush(display_);
+}
+
+void X11DesktopInput::Wait(std::uint32_t milliseconds) {
+  PosixWait(milliseconds);
+}

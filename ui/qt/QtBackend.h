@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/Backend.h"
+#include "ui/Control.h"
+#include "ui/SkyStyle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+// The control layer on Qt 6 Widgets: every control a widget at the same place
+// and size as on Windows, scaled by the screen's DPI / 96.
+class QtBackend : public QObject, public UiBackend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+
+  void Initialize() override {}
+  std::string ExePath() override;
+  std::vector<NamedResource> StyleResources() override;
+  std::vector<unsigned char> BannerPicture() override;
+  void ApplyStyle(const StylePalette& palette) override;
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void Realize(TForm& form) override;
+  void Show(TForm& form) override;
+  void Close(TForm& form) override;
+  int Run(TForm& form) override;
+  bool StartTimer(TTimer& timer) override;
+  void StopTimer(TTimer& timer) override;
+  void ShowBox(const MessageBoxRequest& box) override;
+  void Post(std::function<void()> message) override;
+
+  // A global hot key came in; handled as a message to the form.
+  void DeliverHotKey(std::uint16_t id);
+
+  QWidget* FormWidget() const { return form_widget_; }
+  QWidget* WidgetOf(const TControl& control) const;
+  double Scale() const { return scale_; }
+  int Scaled(int pixels) const;
+
+  // Called by the form's widget as it closes.
+  void FormClosing();
+
+ private:
+  QWidget* Create(TControl& control, QWidget* parent);
+  void CreateChildren(TControl& parent, QWidget* parent_widget);
+
+  TForm* form_ = nullptr;
+  QPointer<QWidget> form_widget_;
+  std::map<const TControl*, QWidget*> widgets_;
+  std::map<TTimer*, QTimer*> timers_;
+  std::string title_;
+  double scale_ = 1.0;
+  bool closed_ = false;
+};
