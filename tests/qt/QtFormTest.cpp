@@ -1,0 +1,81 @@
+// The main window on the Qt backend (offscreen platform): every control's
+// widget against the same table the headless and the Windows tests read, and
+// a picture of the window for the artefacts.
+#include "ControlTable.h"
+#include "HeadlessWorld.h"
+#include "outreach/SiteLinks.h"
+#include "ui/Application.h"
+#include "ui/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string TextOf(QWidget* widget, const ControlRow& row) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    return edit->text().toStdString();
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    return button->text().toStdString();
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && row.kind != "Image") {
+    return label->text().toStdString();
+  }
+  if (row.kind == "TabSheet") {
+    auto* bar = widget->parentWidget()->findChild<QTabBar*>();
+    return bar->tabText(row.name == "TabSheet1" ? 0 : 1).toStdString();
+  }
+  return {};
+}
+
+TEST(QtForm, EveryWidgetStandsWhereTheTableSays) {
+  HeadlessWorld world;
+  QtBackend backend;
+  TApplication app(backend);
+  app.Initialize();
+  TForm1 form(app, world.Services());
+  app.CreateForm(form);
+  ASSERT_DOUBLE_EQ(backend.Scale(), 1.0) << "the offscreen screen is at 96 DPI";
+
+  const auto rows = ReadControlTable(VARDELIN_FIXTURES "/form-controls.tsv", SiteAddress(),
+                                     HostName(SiteAddress()));
+  ASSERT_EQ(rows.size(), form.AllControls().size());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QWidget* widget = backend.WidgetOf(*form.Find(row.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->accessibleName().toStdString(), row.name);
+    EXPECT_EQ(widget->pos(), QPoint(row.left, row.top));
+    if (row.width >= 0) {
+      EXPECT_EQ(widget->size(), QSize(row.width, row.height));
+    } else {
+      EXPECT_GT(widget->width(), 0) << "a label sized to its text";
+    }
+    EXPECT_EQ(TextOf(widget, row), row.text);
+  }
+  EXPECT_EQ(backend.FormWidget()->size(), QSize(347, 455));
+  EXPECT_EQ(backend.FormWidget()->windowTitle().toStdString(), "Vardelin-多功能版1.05.20160108");
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(backend.WidgetOf(form.RadioButton_C1))->isChecked());
+  EXPECT_FALSE(backend.WidgetOf(form.TabSheet3)->isVisibleTo(backend.FormWidget()));
+  EXPECT_EQ(qobject_cast<QLabel*>(backend.WidgetOf(form.Image1))->pixmap().size(), QSize(347, 81))
+      << "the banner decoded";
+
+  const QString shot = VARDELIN_SCREENSHOTS "/main-window-qt.png";
+  EXPECT_TRUE(backend.FormWidget()->grab().save(shot)) << shot.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
