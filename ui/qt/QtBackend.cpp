@@ -307,7 +307,12 @@ bool QtBackend::StartTimer(TTimer& timer) {
     native = new QTimer(this);
     // Coarse timers may fire up to 5 % early: a period means that period.
     native->setTimerType(Qt::PreciseTimer);
-    QObject::connect(native, &QTimer::timeout, this, [&timer] { timer.Tick(); });
+    QObject::connect(native, &QTimer::timeout, this, [this, &timer] {
+      if (drain_) {
+        drain_();
+      }
+      timer.Tick();  // does nothing if a key just stopped the timer
+    });
   }
   native->start(static_cast<int>(std::min<std::uint32_t>(timer.Interval(), INT_MAX)));
   return native->isActive();

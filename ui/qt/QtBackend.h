@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,6 +39,10 @@ class QtBackend : public QObject, public UiBackend {
 
   // A global hot key came in; handled as a message to the form.
   void DeliverHotKey(std::uint16_t id);
+  // Reads input that waits outside Qt's own queue (the X hot keys) before any
+  // timer ticks, so that, as on Windows, a key pressed during a tick is handled
+  // before the next tick starts.
+  void SetInputDrain(std::function<void()> drain) { drain_ = std::move(drain); }
 
   QWidget* FormWidget() const { return form_widget_; }
   QWidget* WidgetOf(const TControl& control) const;
@@ -56,6 +61,7 @@ class QtBackend : public QObject, public UiBackend {
   std::map<const TControl*, QWidget*> widgets_;
   std::map<TTimer*, QTimer*> timers_;
   std::string title_;
+  std::function<void()> drain_;
   double scale_ = 1.0;
   bool closed_ = false;
 };

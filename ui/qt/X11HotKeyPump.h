@@ -16,9 +16,11 @@ class X11HotKeyPump : public QObject {
   X11HotKeyPump(_XDisplay* display, const X11HotKeys& keys,
                 std::function<void(std::uint16_t)> deliver);
 
- private:
+  // Hands on every key press waiting on the connection, also those Xlib
+  // already read while answering another request.
   void Drain();
 
+ private:
   _XDisplay* display_;
   const X11HotKeys& keys_;
   std::function<void(std::uint16_t)> deliver_;

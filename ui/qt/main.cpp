@@ -51,5 +51,6 @@ int main(int argc, char** argv) {
   QtBackend backend;
   X11HotKeyPump pump(display.get(), hot_keys,
                      [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
+  backend.SetInputDrain([&pump] { pump.Drain(); });
   return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys});
 }
