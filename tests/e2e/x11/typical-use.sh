@@ -4,13 +4,14 @@
 # pressed while xev has the focus, the clicks as xev saw them, the two
 # Desktop Entry files, the site page through a stand-in xdg-open, "退出程序"
 # and the keys given back.
-#   typical-use.sh PROGRAM SITE SHOTS
-# Runs inside with-xvfb.sh.
+#   typical-use.sh PROGRAM SITE PICTURE
+# PICTURE receives the window with its two entries (the README's). Runs inside
+# with-xvfb.sh.
 set -euo pipefail
-program_file=$1 site=$2 shots=$3
+program_file=$1 site=$2 picture=$3
 
 work=$(mktemp -d)
-mkdir -p "$work/home/Desktop" "$work/bin" "$shots"
+mkdir -p "$work/home/Desktop" "$work/bin" "$(dirname "$picture")"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
@@ -73,7 +74,7 @@ capture() { # x y option-left option-top
 }
 capture 150 150 85 84   # left click
 capture 400 300 229 84  # right click
-import -window "$window" -strip "$shots/main-window-x11.png"
+import -frame -window "$window" -strip "$picture"
 
 # F8 and F9 while xev has the focus: the keys are the program's everywhere.
 xdotool windowactivate --sync "$xev_window" 2>/dev/null || xdotool windowfocus --sync "$xev_window"
