@@ -10,7 +10,7 @@ packages=(
   wine wine64
   xvfb openbox xdotool x11-utils imagemagick fonts-wqy-zenhei
   liblnk-utils icoutils
-  qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev desktop-file-utils
+  qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev libxdo-dev desktop-file-utils
 )
 
 missing=()
