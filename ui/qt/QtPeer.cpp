@@ -23,7 +23,8 @@ QString ToQt(const std::string& text) {
 }  // namespace
 
 QtPeer::QtPeer(QtBackend& backend, TControl& control, QWidget* widget)
-    : QObject(widget), backend_(backend), control_(control), widget_(widget) {
+    // Owned by its control, not by the widget: the two may go in either order.
+    : backend_(backend), control_(control), widget_(widget) {
   widget->installEventFilter(this);
   if (auto* button = qobject_cast<QPushButton*>(widget)) {
     QObject::connect(button, &QPushButton::clicked, this,
