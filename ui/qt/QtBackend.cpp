@@ -6,6 +6,7 @@
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
 #include "ui/qt/QtPeer.h"
+#include "ui/qt/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,10 +30,6 @@
 #include <cmath>
 
 namespace {
-
-QString ToQt(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::vector<unsigned char> ResourceBytes(const QString& path) {
   QFile file(path);

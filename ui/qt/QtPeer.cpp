@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/ListBox.h"
 #include "ui/qt/QtBackend.h"
+#include "ui/qt/QtText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,14 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-
-namespace {
-
-QString ToQt(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QtPeer::QtPeer(QtBackend& backend, TControl& control, QWidget* widget)
     // Owned by its control, not by the widget: the two may go in either order.
