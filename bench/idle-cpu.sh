@@ -26,15 +26,11 @@ if [ -z "${VARDELIN_IDLE_CPU_ON_DISPLAY:-}" ]; then
   VARDELIN_IDLE_CPU_ON_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$@"
 fi
 
+# shellcheck source=bench/bench-lib.sh
+source bench/bench-lib.sh
+
 ticks_per_second=$(getconf CLK_TCK)
 
-# utime + stime; fields counted after the command name, which may hold spaces.
-cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$1/stat") || return 1
-  stat=${stat##*) }
-  awk '{ print $12 + $13 }' <<<"$stat"
-}
 
 # The wineserver of this prefix works in a folder named after the prefix's
 # device and inode, which tells it apart from any other prefix's server (the

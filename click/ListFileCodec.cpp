@@ -27,16 +27,10 @@ std::string_view MarkOf(TextEncoding encoding) {
   return {};
 }
 
+// The text of a body that is not UTF-8: UTF-8 is split where it lies.
 std::string DecodeText(std::string_view body, TextEncoding encoding, const AnsiCodePage& ansi) {
-  switch (encoding) {
-    case TextEncoding::Utf8:
-      break;  // read in place
-    case TextEncoding::Utf16LE:
-      return Utf16ToUtf8(body, false);
-    case TextEncoding::Utf16BE:
-      return Utf16ToUtf8(body, true);
-    case TextEncoding::Ansi:
-      break;
+  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+    return Utf16ToUtf8(body, encoding == TextEncoding::Utf16BE);
   }
   return ansi.ToUtf8(body);
 }

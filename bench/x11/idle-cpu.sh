@@ -23,27 +23,12 @@ fi
 xvfb=$(pgrep -P "$PPID" -x Xvfb | head -n1) || true
 [ -n "$xvfb" ] || { echo "idle-cpu: no Xvfb started by the parent process; run through with-xvfb.sh" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -p "$scratch/home/Desktop" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+# shellcheck source=bench/bench-lib.sh
+source bench/bench-lib.sh
+use_scratch_home
 
 ticks_per_second=$(getconf CLK_TCK)
 
-# utime + stime of every thread; fields counted after the command name, which may hold spaces.
-cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$1/stat") || return 1
-  stat=${stat##*) }
-  awk '{ print $12 + $13 }' <<<"$stat"
-}
 
 "$program" >"$scratch/program.log" 2>&1 &
 pid=$!

@@ -22,17 +22,9 @@ if [ -z "${VARDELIN_BENCH_ON_DISPLAY:-}" ]; then
   VARDELIN_BENCH_ON_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$@"
 fi
 
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -p "$scratch/home/Desktop" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+# shellcheck source=bench/bench-lib.sh
+source bench/bench-lib.sh
+use_scratch_home
 
 # Seconds since the epoch, with microseconds, as a plain decimal.
 now() { printf '%s\n' "${EPOCHREALTIME/,/.}"; }
