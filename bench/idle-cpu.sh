@@ -13,7 +13,7 @@ export WINEPREFIX=${WINEPREFIX:-/tmp/bench-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-program=build/windows/ui/win32/Vardelin.exe
+program=build/windows/program/Vardelin.exe
 baseline=build/windows/bench/minimal_window.exe
 seconds=${1:-30}
 settle=5

@@ -1,7 +1,7 @@
 #include "click/ClickEntry.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 #include "click/IntegerText.h"
 #include "click/SplitText.h"
 

@@ -1,7 +1,7 @@
 #include "click/IntegerText.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "click/ListFileCodec.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
-#include "click/Utf.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
+#include "base/Utf.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Reads arbitrary text as a click list entry the way the runner does, and holds
 // the integer reader to a second, deliberately plain reading of the same rule.
 
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "click/ClickEntry.h"
 #include "click/IntegerText.h"
 

@@ -2,7 +2,7 @@
 // loaded, in the encoding it was loaded in, loads back to the same list.
 
 #include "Latin1CodePage.h"
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "click/ListFileCodec.h"
 
 #include <cstddef>

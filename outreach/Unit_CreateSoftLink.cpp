@@ -1,7 +1,7 @@
 #include "outreach/Unit_CreateSoftLink.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 #include "outreach/SiteLinks.h"
 
 #include <optional>

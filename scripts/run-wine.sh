@@ -19,4 +19,4 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   scripts/wine-prefix.sh
 fi
-exec /usr/lib/wine/wine64 build/windows/ui/win32/Vardelin.exe
+exec /usr/lib/wine/wine64 build/windows/program/Vardelin.exe

@@ -12,4 +12,4 @@ fi
 scripts/install-deps.sh
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release --target vardelin
-exec build/linux-release/ui/qt/vardelin "$@"
+exec build/linux-release/program/vardelin "$@"

@@ -1,6 +1,6 @@
 #include "ui/Application.h"
 
-#include "click/ErrorReportText.h"
+#include "base/ErrorReportText.h"
 #include "ui/Form.h"
 
 void TApplication::Initialize() {

@@ -53,6 +53,4 @@ class UiBackend {
   virtual void StopTimer(TTimer& timer) = 0;
 
   virtual void ShowBox(const MessageBoxRequest& box) = 0;
-  // Runs the function once the current handler has returned.
-  virtual void Post(std::function<void()> message) = 0;
 };

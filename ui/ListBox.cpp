@@ -1,6 +1,6 @@
 #include "ui/ListBox.h"
 
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "ui/UiTexts.h"
 
 void TListBox::Add(std::string text) {

@@ -1,7 +1,7 @@
 #include "ui/SkyStyle.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 #include "click/SplitText.h"
 
 #include <zlib.h>

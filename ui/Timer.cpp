@@ -1,6 +1,6 @@
 #include "ui/Timer.h"
 
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "ui/Application.h"
 #include "ui/UiTexts.h"
 

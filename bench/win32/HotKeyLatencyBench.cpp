@@ -6,10 +6,10 @@
 // Usage: hot_key_latency_bench.exe [ROUNDS]   (50 unless told)
 // The keys are injected with SendInput, which Wine runs through the same hot
 // key table as a key from X.
+#include "program/win32/Win32FormServices.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 #include "ui/win32/Win32Backend.h"
-#include "ui/win32/Win32FormServices.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // window, against the codec's own time for the same file, side by side.
 // Runs under Wine on a display (scripts/with-xvfb.sh).
 #include "click/ListFileCodec.h"
+#include "program/win32/Win32FormServices.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 #include "ui/win32/Win32Backend.h"
-#include "ui/win32/Win32FormServices.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-program=build/linux-release/ui/qt/vardelin
+program=build/linux-release/program/vardelin
 seconds=${1:-30}
 settle=5
 title='^Vardelin-'

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-program=build/linux-release/ui/qt/vardelin
+program=build/linux-release/program/vardelin
 runs=${1:-10}
 title='^Vardelin-'
 memory_after=2

@@ -1,6 +1,6 @@
 #include "desktop/posix/IconvCodePage.h"
 
-#include "click/Utf.h"
+#include "base/Utf.h"
 
 #include <iconv.h>
 #include <langinfo.h>

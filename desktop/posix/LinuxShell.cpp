@@ -1,5 +1,7 @@
 #include "desktop/posix/LinuxShell.h"
 
+#include "desktop/posix/ProgramPath.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +127,5 @@ bool LinuxShell::SaveShortcut(const std::string& target, const std::string& link
 }
 
 std::string LinuxShell::ExePath() {
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+  return ProgramPath();
 }

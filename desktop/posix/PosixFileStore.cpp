@@ -1,7 +1,7 @@
 #include "desktop/posix/PosixFileStore.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

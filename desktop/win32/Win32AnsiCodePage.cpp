@@ -1,6 +1,6 @@
 #include "desktop/win32/Win32AnsiCodePage.h"
 
-#include "click/Utf.h"
+#include "base/Utf.h"
 #include "desktop/win32/WideText.h"
 
 #include <windows.h>

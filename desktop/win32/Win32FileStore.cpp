@@ -1,7 +1,7 @@
 #include "desktop/win32/Win32FileStore.h"
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 #include "desktop/win32/WideText.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "desktop/VirtualClock.h"
 #include "ui/Application.h"
 #include "ui/Form.h"

@@ -1,5 +1,5 @@
 #include "FormFixture.h"
-#include "click/AppError.h"
+#include "base/AppError.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "HeadlessWorld.h"
+#include "program/StartUp.h"
 #include "ui/SkyStyle.h"
-#include "ui/StartUp.h"
 #include "ui/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>

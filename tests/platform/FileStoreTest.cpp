@@ -1,7 +1,7 @@
 // The platform's file store and ANSI code page on real files: natively, and
 // cross-built under Wine.
 #include "Platform.h"
-#include "click/AppError.h"
+#include "base/AppError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "click/AppError.h"
-#include "click/ErrorTexts.h"
+#include "base/AppError.h"
+#include "base/ErrorTexts.h"
 #include "desktop/FileStore.h"
 
 #include <map>

@@ -1,5 +1,5 @@
+#include "base/AppError.h"
 #include "click/ActionTag.h"
-#include "click/AppError.h"
 #include "click/ClickEntry.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "click/ClickRunner.h"
 #include "desktop/RecordingDesktop.h"
 

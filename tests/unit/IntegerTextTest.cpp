@@ -1,4 +1,4 @@
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "click/IntegerText.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Latin1CodePage.h"
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "click/ListFileCodec.h"
 
 #include <gtest/gtest.h>

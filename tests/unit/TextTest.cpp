@@ -1,5 +1,5 @@
-#include "click/ErrorReportText.h"
-#include "click/ErrorTexts.h"
+#include "base/ErrorReportText.h"
+#include "base/ErrorTexts.h"
 #include "click/SplitText.h"
 
 #include <gtest/gtest.h>

@@ -68,7 +68,9 @@ class HeadlessBackend : public UiBackend {
   bool StartTimer(TTimer& timer) override;
   void StopTimer(TTimer& timer) override;
   void ShowBox(const MessageBoxRequest& box) override;
-  void Post(std::function<void()> message) override;
+  // Runs the function once the current handler has returned, as a message
+  // posted to the window would.
+  void Post(std::function<void()> message);
 
  private:
   struct Schedule {

@@ -1,5 +1,6 @@
 #include "ui/qt/QtBackend.h"
 
+#include "desktop/posix/ProgramPath.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -40,6 +41,17 @@ std::vector<unsigned char> ResourceBytes(const QString& path) {
   return {bytes.begin(), bytes.end()};
 }
 
+// Moves a top-level widget, frame included, to the centre of the primary
+// screen's work area.
+void CentreInWorkArea(QWidget& window) {
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize size = window.frameSize();
+    window.move(area.x() + (area.width() - size.width()) / 2,
+                area.y() + (area.height() - size.height()) / 2);
+  }
+}
+
 QColor ToColor(std::uint32_t rgb) {
   return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -68,7 +80,7 @@ QtBackend::~QtBackend() {
 }
 
 std::string QtBackend::ExePath() {
-  return QCoreApplication::applicationFilePath().toStdString();
+  return ProgramPath();
 }
 
 std::vector<NamedResource> QtBackend::StyleResources() {
@@ -266,14 +278,8 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
 }
 
 void QtBackend::Show(TForm&) {
-  if (const QScreen* screen = QApplication::primaryScreen()) {
-    // Centred in the work area, frame included.
-    form_widget_->adjustSize();
-    const QRect area = screen->availableGeometry();
-    const QSize size = form_widget_->frameSize();
-    form_widget_->move(area.x() + (area.width() - size.width()) / 2,
-                       area.y() + (area.height() - size.height()) / 2);
-  }
+  form_widget_->adjustSize();
+  CentreInWorkArea(*form_widget_);
   form_widget_->show();
 }
 
@@ -332,16 +338,8 @@ void QtBackend::ShowBox(const MessageBoxRequest& box) {
   // Modal for the main window only; the nested loop keeps timers and hot keys going.
   message.setWindowModality(form_widget_ ? Qt::WindowModal : Qt::ApplicationModal);
   message.adjustSize();
-  if (const QScreen* screen = QApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    message.move(area.x() + (area.width() - message.width()) / 2,
-                 area.y() + (area.height() - message.height()) / 2);
-  }
+  CentreInWorkArea(message);
   message.exec();
-}
-
-void QtBackend::Post(std::function<void()> message) {
-  QMetaObject::invokeMethod(this, std::move(message), Qt::QueuedConnection);
 }
 
 void QtBackend::DeliverHotKey(std::uint16_t id) {

@@ -35,7 +35,6 @@ class QtBackend : public QObject, public UiBackend {
   bool StartTimer(TTimer& timer) override;
   void StopTimer(TTimer& timer) override;
   void ShowBox(const MessageBoxRequest& box) override;
-  void Post(std::function<void()> message) override;
 
   // A global hot key came in; handled as a message to the form.
   void DeliverHotKey(std::uint16_t id);

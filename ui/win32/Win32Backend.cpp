@@ -24,7 +24,6 @@ constexpr wchar_t kAppClass[] = L"VardelinApp";
 constexpr wchar_t kFormClass[] = L"VardelinForm";
 constexpr wchar_t kPanelClass[] = L"VardelinPanel";
 constexpr wchar_t kImageClass[] = L"VardelinImage";
-constexpr UINT kRunPosted = WM_APP + 1;
 constexpr int kProgramIconId = 1;
 constexpr int kWindowIconId = 2;
 
@@ -362,11 +361,6 @@ void Win32Backend::ShowBox(const MessageBoxRequest& box) {
   ShowMessageBox(IsWindow(form_window_) ? form_window_ : nullptr, box);
 }
 
-void Win32Backend::Post(std::function<void()> message) {
-  posted_.push_back(std::move(message));
-  PostMessageW(app_window_.get(), kRunPosted, 0, 0);
-}
-
 void Win32Backend::RefreshRadioTabStops(TControl& radio) {
   if (radio.Parent() == nullptr) {
     return;
@@ -474,13 +468,6 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
         return 0;
       }
       break;
-    case kRunPosted:
-      if (!posted_.empty()) {
-        auto run = std::move(posted_.front());
-        posted_.pop_front();
-        run();
-      }
-      return 0;
     case WM_COMMAND: {
       TControl* child = ControlOf(reinterpret_cast<HWND>(lparam));
       const WORD code = HIWORD(wparam);

@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,7 +34,6 @@ class Win32Backend : public UiBackend {
   bool StartTimer(TTimer& timer) override;
   void StopTimer(TTimer& timer) override;
   void ShowBox(const MessageBoxRequest& box) override;
-  void Post(std::function<void()> message) override;
 
   // For the peers.
   int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
@@ -79,5 +76,4 @@ class Win32Backend : public UiBackend {
   UniqueIcon window_icon_big_;
   std::map<HWND, TControl*> controls_;
   std::set<TTimer*> timers_;
-  std::deque<std::function<void()>> posted_;
 };

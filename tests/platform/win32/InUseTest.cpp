@@ -1,4 +1,4 @@
-#include "click/AppError.h"
+#include "base/AppError.h"
 #include "desktop/win32/Win32FileStore.h"
 
 #include <windows.h>

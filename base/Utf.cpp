@@ -1,4 +1,4 @@
-#include "click/Utf.h"
+#include "base/Utf.h"
 
 #include <cstdint>
 #include <cstring>

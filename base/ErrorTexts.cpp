@@ -1,4 +1,4 @@
-#include "click/ErrorTexts.h"
+#include "base/ErrorTexts.h"
 
 #include <algorithm>
 

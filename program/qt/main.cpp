@@ -5,9 +5,9 @@
 #include "desktop/posix/PosixFileStore.h"
 #include "desktop/x11/X11DesktopInput.h"
 #include "desktop/x11/X11HotKeys.h"
-#include "ui/StartUp.h"
+#include "program/StartUp.h"
+#include "program/qt/X11HotKeyPump.h"
 #include "ui/qt/QtBackend.h"
-#include "ui/qt/X11HotKeyPump.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "click/ErrorReportText.h"
+#include "base/ErrorReportText.h"
 
 std::string ErrorReportText(std::string_view message) {
   std::string text(message);

@@ -1,8 +1,8 @@
 // The Windows program: the real desktop and Win32 controls, handed to the
 // start sequence.
-#include "ui/StartUp.h"
+#include "program/StartUp.h"
+#include "program/win32/Win32FormServices.h"
 #include "ui/win32/Win32Backend.h"
-#include "ui/win32/Win32FormServices.h"
 
 #include <windows.h>
 

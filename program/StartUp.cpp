@@ -1,6 +1,6 @@
-#include "ui/StartUp.h"
+#include "program/StartUp.h"
 
-#include "click/ErrorTexts.h"
+#include "base/ErrorTexts.h"
 #include "ui/Application.h"
 #include "ui/SkyStyle.h"
 #include "ui/UiTexts.h"

@@ -1,4 +1,4 @@
-#include "ui/qt/X11HotKeyPump.h"
+#include "program/qt/X11HotKeyPump.h"
 
 #include <X11/Xlib.h>
 
