@@ -57,6 +57,8 @@ SKY_STYLE = [
     ("tab_text", "#0E2A47"),
     ("status", "#B8DCF4"),          # status bar
     ("status_text", "#0B2238"),
+    ("frame_shadow", "#8DB4D6"),    # etched group frame: the groove's dark line
+    ("frame_light", "#FFFFFF"),     # and its light line, one pixel down and right
 ]
 
 # Each text colour with the background it is drawn on; both must stay readable.

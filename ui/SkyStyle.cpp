@@ -59,7 +59,7 @@ std::optional<std::uint32_t> Colour(std::string_view text) {
 
 std::optional<StylePalette> Parse(std::string_view text) {
   StylePalette palette;
-  const std::array<std::pair<std::string_view, std::uint32_t*>, 9> slots{{
+  const std::array<std::pair<std::string_view, std::uint32_t*>, 11> slots{{
       {"window", &palette.window},
       {"control", &palette.control},
       {"text", &palette.text},
@@ -69,6 +69,8 @@ std::optional<StylePalette> Parse(std::string_view text) {
       {"tab_text", &palette.tab_text},
       {"status", &palette.status},
       {"status_text", &palette.status_text},
+      {"frame_shadow", &palette.frame_shadow},
+      {"frame_light", &palette.frame_light},
   }};
   std::size_t found = 0;
   for (const auto& line : SplitText(text, "\n")) {

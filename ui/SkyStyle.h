@@ -15,6 +15,9 @@ struct StylePalette {
   std::uint32_t tab_text = 0;
   std::uint32_t status = 0;
   std::uint32_t status_text = 0;
+  // The etched frame of a group box: a dark line with a light one inside it.
+  std::uint32_t frame_shadow = 0;
+  std::uint32_t frame_light = 0;
   friend bool operator==(const StylePalette&, const StylePalette&) = default;
 };
 

@@ -14,7 +14,7 @@ namespace {
 const char kPalette[] =
     "window=#DDEEFF\ncontrol=#FFFFFF\ntext=#102030\nselection=#3399FF\n"
     "selection_text=#FFFFFF\ntab=#CCE0F5\ntab_text=#102030\nstatus=#B0D0F0\n"
-    "status_text=#000000\n";
+    "status_text=#000000\nframe_shadow=#808080\nframe_light=#FFFFFF\n";
 
 std::vector<unsigned char> Stored(std::string_view signature, std::string_view content) {
   std::vector<unsigned char> bytes(signature.begin(), signature.end());
@@ -94,6 +94,7 @@ TEST(StartUp, TheStoredSkyStyleDecodes) {
   std::fclose(file);
   const StylePalette palette = DecodeStyle("Sky", stored);
   EXPECT_NE(palette.window, palette.text);
+  EXPECT_NE(palette.frame_shadow, palette.window);
 }
 
 }  // namespace
