@@ -20,10 +20,16 @@ std::optional<std::string> DesktopFolder(Shell& shell) {
   return folder;
 }
 
-bool CreateOnDesktop(Shell& shell, const std::string& target, const std::string& base_name) {
+// Nothing to do without a desktop folder; otherwise whether the shell made the
+// shortcut.
+std::optional<bool> CreateOnDesktop(Shell& shell, const std::string& target,
+                                    const std::string& base_name) {
   const auto folder = DesktopFolder(shell);
-  return folder && CreateShortcut(shell, target, *folder + base_name + shell.ShortcutExtension(),
-                                  kShortcutDescription);
+  if (!folder) {
+    return std::nullopt;
+  }
+  return CreateShortcut(shell, target, *folder + base_name + shell.ShortcutExtension(),
+                        kShortcutDescription);
 }
 
 }  // namespace
@@ -49,11 +55,14 @@ bool CreateShortcut(Shell& shell, const std::string& target, const std::string& 
 }
 
 bool CreateSelfShortcut(Shell& shell) {
-  return CreateOnDesktop(shell, shell.ExePath(), "Vardelin");
+  return CreateOnDesktop(shell, shell.ExePath(), "Vardelin").value_or(false);
 }
 
 void CreateSiteShortcut(Shell& shell, const std::function<void(const std::string&)>& message_box) {
-  if (!CreateOnDesktop(shell, SiteShortcutTarget(), "Dovremark")) {
+  // A machine without a desktop folder is not a failure to report on every
+  // start: only a shortcut that the shell could not make is.
+  const auto made = CreateOnDesktop(shell, SiteShortcutTarget(), "Dovremark");
+  if (made && !*made) {
     message_box(kShortcutFailed);
   }
 }

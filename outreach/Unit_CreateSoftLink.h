@@ -23,6 +23,7 @@ bool CreateShortcut(Shell& shell, const std::string& target, const std::string& 
 // The program's own shortcut on the desktop; a failure says nothing.
 bool CreateSelfShortcut(Shell& shell);
 
-// The site's shortcut on the desktop; a failure shows "创建快捷方式失败"
-// through the given message box.
+// The site's shortcut on the desktop; a shortcut the shell could not make
+// shows "创建快捷方式失败" through the given message box. Without a desktop
+// folder nothing is written and nothing is shown.
 void CreateSiteShortcut(Shell& shell, const std::function<void(const std::string&)>& message_box);

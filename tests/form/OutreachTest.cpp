@@ -57,9 +57,11 @@ TEST_F(Outreach, ShortcutsGoToTheDesktopFolderOrNowhere) {
          "Quillmere"},
         {kSite + "/?qq=VardelinD", "C:\\Users\\me\\Desktop\\Dovremark.lnk", "Quillmere"}},
        {}},
-      {"the key cannot be opened", Value(Kind::KeyMissing, ""), false, {}, {"创建快捷方式失败"}},
-      {"no Desktop value", Value(Kind::ValueMissing, ""), false, {}, {"创建快捷方式失败"}},
-      {"an empty Desktop value", Value(Kind::Text, ""), false, {}, {"创建快捷方式失败"}},
+      // With no desktop folder nothing is written and nothing is said: the
+      // program starts without a box on every F8.
+      {"the key cannot be opened", Value(Kind::KeyMissing, ""), false, {}, {}},
+      {"no Desktop value", Value(Kind::ValueMissing, ""), false, {}, {}},
+      {"an empty Desktop value", Value(Kind::Text, ""), false, {}, {}},
       {"saving fails",
        Value(Kind::Text, "D:\\Desk"),
        true,
