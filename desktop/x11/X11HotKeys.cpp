@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -83,8 +84,24 @@ X11HotKeys::~X11HotKeys() {
 }
 
 std::uint16_t X11HotKeys::NewAtom(const std::string& name) {
-  const auto [it, added] = atoms_.emplace(name, static_cast<std::uint16_t>(0xC000 + atoms_.size()));
-  return it->second;
+  if (const auto found = atoms_.find(name); found != atoms_.end()) {
+    return found->second;
+  }
+  // Ids live in 0xC000..0xFFFF, as string atoms do on Windows; the count skips
+  // ids still in use when it comes round.
+  auto in_use = [this](std::uint16_t id) {
+    return std::ranges::any_of(atoms_, [id](const auto& entry) { return entry.second == id; });
+  };
+  auto advance = [this] {
+    next_atom_ = next_atom_ == 0xFFFF ? 0xC000 : static_cast<std::uint16_t>(next_atom_ + 1);
+  };
+  while (in_use(next_atom_)) {
+    advance();
+  }
+  const std::uint16_t id = next_atom_;
+  advance();
+  atoms_.emplace(name, id);
+  return id;
 }
 
 void X11HotKeys::ReleaseAtom(std::uint16_t atom) {

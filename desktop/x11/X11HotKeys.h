@@ -35,5 +35,8 @@ class X11HotKeys : public HotKeys {
 
   _XDisplay* display_;
   std::map<std::string, std::uint16_t> atoms_;
+  // Ids are handed out from a running count, so a released id is not reused
+  // while the count goes round.
+  std::uint16_t next_atom_ = 0xC000;
   std::map<std::uint16_t, Grab> grabs_;
 };
