@@ -45,8 +45,11 @@ void X11DesktopInput::SendButton(MouseButton transition) {
       break;
   }
   XTestFakeButtonEvent(display_, button, press, CurrentTime);
-  // Flushed at once: the event must reach the server before the runner waits.
-  XFlush(display_);
+  // A round trip, not a flush: only once the server has answered has it taken
+  // the event and stamped it with its time. A busy server would otherwise stamp
+  // a click late and the next one on time, and its clients would see a gap
+  // shorter than the runner's wait.
+  XSync(display_, False);
 }
 
 void X11DesktopInput::Wait(std::uint32_t milliseconds) {
