@@ -1,5 +1,6 @@
 #include "desktop/posix/LinuxShell.h"
 
+#include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/ProgramPath.h"
 
 #include <sys/stat.h>
@@ -9,33 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-// Quoted as the Desktop Entry format asks of an Exec argument.
-std::string QuoteExec(const std::string& path) {
-  std::string quoted = "\"";
-  for (const char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') {
-      quoted += '\\';
-    }
-    quoted += c;
-  }
-  quoted += '"';
-  // In a string value a backslash is itself escaped, and % is doubled for Exec.
-  std::string escaped;
-  for (const char c : quoted) {
-    if (c == '\\') {
-      escaped += "\\\\";
-    } else if (c == '%') {
-      escaped += "%%";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
 
 std::string ExpandHome(std::string path) {
   const char* home = std::getenv("HOME");
@@ -70,19 +46,6 @@ std::string XdgDesktopFolder() {
     return ExpandHome(value);
   }
   return std::string(home) + "/Desktop";
-}
-
-std::string DesktopEntry(const std::string& target, const std::string& name,
-                         const std::string& comment) {
-  std::ostringstream entry;
-  entry << "[Desktop Entry]\n";
-  if (target.starts_with("http://") || target.starts_with("https://")) {
-    entry << "Type=Link\nName=" << name << "\nURL=" << target << "\n";
-  } else {
-    entry << "Type=Application\nName=" << name << "\nExec=" << QuoteExec(target) << "\n";
-  }
-  entry << "Comment=" << comment << "\n";
-  return entry.str();
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {

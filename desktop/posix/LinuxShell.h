@@ -19,7 +19,3 @@ class LinuxShell : public Shell {
 
 // The user's desktop folder by the XDG rules; empty when it cannot be told.
 std::string XdgDesktopFolder();
-
-// A Desktop Entry for a program (Type=Application) or a web address (Type=Link).
-std::string DesktopEntry(const std::string& target, const std::string& name,
-                         const std::string& comment);

@@ -1,13 +1,18 @@
+#include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/LinuxShell.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,94 @@ TEST_F(ScratchHome, ShortcutsAreExecutableDesktopEntries) {
   EXPECT_FALSE(shell.SaveShortcut("x", (home_ / "missing/x.desktop").string(), "Quillmere"));
 }
 
+// The program's path back from an Exec line, by the Desktop Entry rules:
+// string escapes first, then the quoting, then %%.
+std::string ExecArgument(std::string value) {
+  std::string unescaped;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    unescaped += next == 's'   ? ' '
+                 : next == 'n' ? '\n'
+                 : next == 't' ? '\t'
+                 : next == 'r' ? '\r'
+                               : next;
+  }
+  if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"') {
+    return "not one quoted argument: " + unescaped;
+  }
+  std::string argument;
+  for (std::size_t i = 1; i + 1 < unescaped.size(); ++i) {
+    if (unescaped[i] == '\\') {
+      ++i;
+    } else if (unescaped[i] == '%') {
+      ++i;  // %% stands for %
+    }
+    argument += unescaped[i];
+  }
+  return argument;
+}
+
+std::string ValidatorComplaints(const fs::path& file) {
+  const std::string command = "desktop-file-validate '" + file.string() + "' 2>&1";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+      output += buffer;
+    }
+    const int status = ::pclose(pipe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+      return "desktop-file-validate is not installed (scripts/install-deps.sh)";
+    }
+    if (status != 0 && output.empty()) {
+      output = "rejected without a word";
+    }
+  }
+  return output;
+}
+
+TEST_F(ScratchHome, EveryTargetStaysInOneValidValue) {
+  struct Case {
+    std::string target;
+    const char* line;  // the line that carries it, as written
+  } const cases[] = {
+      {"/opt/my tools/vardelin", R"(Exec="/opt/my tools/vardelin")"},
+      {"/opt/a\nb", R"(Exec="/opt/a\nb")"},
+      {"/opt/a\tb", R"(Exec="/opt/a\tb")"},
+      {"/opt/a\rb", R"(Exec="/opt/a\rb")"},
+      {"/opt/a\\b", R"(Exec="/opt/a\\\\b")"},
+      {"/opt/a\"b", R"(Exec="/opt/a\\"b")"},
+      {"/opt/$HOME/x", R"(Exec="/opt/\\$HOME/x")"},
+      {"/opt/`id`/x", R"(Exec="/opt/\\`id\\`/x")"},
+      {"/opt/50%/x;y", R"(Exec="/opt/50%%/x;y")"},
+      {"http://www.quillmere.com/?qq=a\nb\tc\\d", R"(URL=http://www.quillmere.com/?qq=a\nb\tc\\d)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.target));
+    const fs::path file = home_ / "Vardelin.desktop";
+    const std::string entry = DesktopEntry(c.target, "Vardelin", "Quillmere");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << entry;
+    EXPECT_EQ(ValidatorComplaints(file), "");
+
+    std::vector<std::string> lines;
+    std::istringstream in(entry);
+    for (std::string line; std::getline(in, line);) {
+      lines.push_back(line);
+    }
+    const bool link = c.target.starts_with("http");
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Desktop Entry]", link ? "Type=Link" : "Type=Application",
+                                        "Name=Vardelin", c.line, "Comment=Quillmere"}));
+    if (!link) {
+      EXPECT_EQ(ExecArgument(std::string(c.line).substr(5)), c.target) << "read back";
+    }
+  }
+}
+
 TEST(DesktopEntry, QuotesTheProgramAndLinksAddresses) {
   EXPECT_EQ(
       DesktopEntry("http://www.quillmere.com/?qq=VardelinD", "Dovremark", "Quillmere"),
@@ -93,6 +186,11 @@ TEST(DesktopEntry, QuotesTheProgramAndLinksAddresses) {
   EXPECT_EQ(DesktopEntry("/a \"b\"/$c/50%/d\\e", "Vardelin", "Quillmere"),
             "[Desktop Entry]\nType=Application\nName=Vardelin\n"
             "Exec=\"/a \\\\\"b\\\\\"/\\\\$c/50%%/d\\\\\\\\e\"\nComment=Quillmere\n");
+}
+
+TEST(DesktopEntry, ValuesKeepTheirSpacesAndBackslashes) {
+  EXPECT_EQ(EscapeEntryValue(" two  spaces\\"), "\\stwo  spaces\\\\");
+  EXPECT_EQ(EscapeEntryValue(""), "");
 }
 
 }  // namespace
