@@ -1,5 +1,7 @@
 #include "program/qt/X11HotKeyPump.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <X11/Xlib.h>
 
 X11HotKeyPump::X11HotKeyPump(Display* display, const X11HotKeys& keys,
@@ -9,6 +11,17 @@ X11HotKeyPump::X11HotKeyPump(Display* display, const X11HotKeys& keys,
       deliver_(std::move(deliver)),
       notifier_(ConnectionNumber(display), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+  // Any round trip on the connection (the clicks wait for the server's answer,
+  // the tracker asks where the pointer is) reads the key presses that came
+  // before the answer into Xlib's queue, where the socket shows nothing. Before
+  // the loop goes to sleep, hand on what waits there.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (XEventsQueued(display_, QueuedAlready) > 0) {
+        Drain();
+      }
+    });
+  }
 }
 
 void X11HotKeyPump::Drain() {

@@ -25,6 +25,18 @@ TEST(X11DesktopInput, AButtonReturnsOnlyOnceTheServerHasTakenIt) {
   const DisplayPtr busy(XOpenDisplay(nullptr));
   ASSERT_TRUE(ours && busy) << "no X display";
   X11DesktopInput desktop(ours.get());
+  // The clicks land on a window of the test's own, not on the root window,
+  // where a window manager would open its menu and take the keyboard.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+  Display* server = busy.get();
+  const Window pad = XCreateWindow(
+      server, DefaultRootWindow(server), 0, 0, static_cast<unsigned>(DisplayWidth(server, 0)),
+      static_cast<unsigned>(DisplayHeight(server, 0)), 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  XMapRaised(server, pad);
+  XSync(server, False);
 
   for (const auto& [down, up] : {std::pair{MouseButton::LeftDown, MouseButton::LeftUp},
                                  std::pair{MouseButton::RightDown, MouseButton::RightUp}}) {
@@ -47,6 +59,8 @@ TEST(X11DesktopInput, AButtonReturnsOnlyOnceTheServerHasTakenIt) {
     XQueryPointer(busy.get(), DefaultRootWindow(busy.get()), &root, &child, &x, &y, &x, &y, &mask);
     EXPECT_EQ(mask & (Button1Mask | Button3Mask), 0u) << "a button is still down";
   }
+  XDestroyWindow(server, pad);
+  XSync(server, False);
 }
 
 }  // namespace
