@@ -3,15 +3,43 @@
 #include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/ProgramPath.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
+
+// The opener starts with no blocked signals and every signal at its default,
+// whatever the calling thread blocks or ignores, and in a session of its own:
+// a signal to the program's terminal does not reach the browser.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes_, &signals);
+    ::sigfillset(&signals);
+    ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+    ::posix_spawnattr_setflags(&attributes_,
+                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* Get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
 
 std::string ExpandHome(std::string path) {
   const char* home = std::getenv("HOME");
@@ -49,21 +77,20 @@ std::string XdgDesktopFolder() {
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {
-  // Started with an argument vector (no shell sees the address), and detached:
-  // a middle child starts xdg-open and exits at once, so nothing is left to reap.
+  // Started with an argument vector, so no shell reads the address.
   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()), nullptr};
-  const pid_t middle = fork();
-  if (middle == 0) {
-    if (fork() == 0) {
-      execvp(argv[0], argv);
-      _exit(127);
-    }
-    _exit(0);
+  const SpawnAttributes attributes;
+  pid_t opener = 0;
+  if (::posix_spawnp(&opener, argv[0], nullptr, attributes.Get(), argv, environ) != 0) {
+    return;
   }
-  if (middle > 0) {
+  // xdg-open may stay until the browser it started ends, so it is reaped on a
+  // thread of its own rather than waited for here.
+  std::thread([opener] {
     int status = 0;
-    waitpid(middle, &status, 0);
-  }
+    while (::waitpid(opener, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 ShellFolderValue LinuxShell::ReadShellFolderValue(const std::string& name) {

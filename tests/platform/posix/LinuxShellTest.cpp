@@ -1,17 +1,24 @@
 #include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/LinuxShell.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,6 +198,145 @@ TEST(DesktopEntry, QuotesTheProgramAndLinksAddresses) {
 TEST(DesktopEntry, ValuesKeepTheirSpacesAndBackslashes) {
   EXPECT_EQ(EscapeEntryValue(" two  spaces\\"), "\\stwo  spaces\\\\");
   EXPECT_EQ(EscapeEntryValue(""), "");
+}
+
+// A stand-in xdg-open first on PATH: it keeps its arguments, NUL-separated,
+// then waits until the test writes to its "release" pipe (30 s at most).
+class StandInOpener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vardelin-opener-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(::mkfifo((dir_ / "release").c_str(), 0600), 0);
+    const fs::path opener = dir_ / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\n"
+                          << "cd '" << dir_.string() << "' || exit 1\n"
+                          << "printf '%s\\0' \"$@\" >args.part && mv args.part args\n"
+                          << "timeout 30 cat release >/dev/null\n"
+                          << "touch done\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    saved_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir_.string() + ":" + saved_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    Release();
+    WaitFor([] { return ChildrenOfOurs().empty(); });
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+
+  static bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // The arguments the stand-in got, once it has them.
+  std::vector<std::string> Arguments() {
+    if (!WaitFor([this] { return fs::exists(dir_ / "args"); })) {
+      return {"the stand-in xdg-open never ran"};
+    }
+    std::ifstream in(dir_ / "args", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+      arguments.push_back(argument);
+    }
+    return arguments;
+  }
+
+  // Lets the stand-in end: opening the pipe succeeds once its reader is there.
+  void Release() {
+    WaitFor([this] {
+      const int fd = ::open((dir_ / "release").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+      }
+      return fd >= 0 || !fs::exists(dir_ / "args") || fs::exists(dir_ / "done");
+    });
+  }
+
+  // The processes whose parent is this one, living or not yet reaped.
+  static std::vector<std::string> ChildrenOfOurs() {
+    std::vector<std::string> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream in(entry.path() / "stat");
+      std::string stat;
+      if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) {
+        continue;
+      }
+      std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+      std::string state;
+      pid_t parent = 0;
+      if (fields >> state >> parent && parent == ::getpid()) {
+        children.push_back(stat);
+      }
+    }
+    return children;
+  }
+
+  fs::path dir_;
+  std::string saved_path_;
+};
+
+TEST_F(StandInOpener, TheAddressIsOneArgumentByteForByte) {
+  const std::string addresses[] = {
+      "http://www.quillmere.com/?qq=Vardelin1.05.20160108",
+      "http://www.quillmere.com/?qq=Vardelin2.0 beta \"x\" 'y' ;touch hit; $(touch hit) `touch "
+      "hit` &x|y>z *",
+      "http://www.quillmere.com/?qq=\\ -a --b\ttab\nline",
+  };
+  for (const auto& address : addresses) {
+    SCOPED_TRACE(address);
+    fs::remove(dir_ / "args");
+    fs::remove(dir_ / "done");
+    LinuxShell().OpenAddress(address);
+    EXPECT_EQ(Arguments(), std::vector<std::string>{address});
+    Release();
+    EXPECT_TRUE(WaitFor([this] { return fs::exists(dir_ / "done"); }));
+  }
+  EXPECT_FALSE(fs::exists("hit")) << "a shell read the address";
+  EXPECT_FALSE(fs::exists(dir_ / "hit")) << "a shell read the address";
+}
+
+void Interrupted(int) {}
+
+TEST_F(StandInOpener, TheOpenerIsNeitherWaitedForNorLeftUnreaped) {
+  // Signals keep arriving (without SA_RESTART) for as long as the opener runs,
+  // so any wait for it, on any thread, is interrupted again and again.
+  struct sigaction action {};
+  action.sa_handler = Interrupted;
+  struct sigaction saved {};
+  ::sigaction(SIGALRM, &action, &saved);
+  itimerval every{{0, 200}, {0, 200}};
+  ::setitimer(ITIMER_REAL, &every, nullptr);
+
+  LinuxShell().OpenAddress("http://www.quillmere.com/");
+  const bool returned_first = !fs::exists(dir_ / "done");
+  // From here on the signals go to whatever else waits in this process.
+  sigset_t alarm;
+  ::sigemptyset(&alarm);
+  ::sigaddset(&alarm, SIGALRM);
+  ::pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+  EXPECT_EQ(Arguments(), std::vector<std::string>{"http://www.quillmere.com/"});
+  Release();
+  EXPECT_TRUE(WaitFor([this] { return fs::exists(dir_ / "done"); }));
+  const bool reaped = WaitFor([] { return ChildrenOfOurs().empty(); });
+  const auto left = ChildrenOfOurs();
+
+  itimerval off{};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+  ::sigaction(SIGALRM, &saved, nullptr);
+  EXPECT_TRUE(returned_first) << "OpenAddress waited for the opener to end";
+  EXPECT_TRUE(reaped) << ::testing::PrintToString(left);
 }
 
 }  // namespace
