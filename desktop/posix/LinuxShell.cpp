@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -41,39 +44,68 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_;
 };
 
-std::string ExpandHome(std::string path) {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && path.starts_with("$HOME")) {
-    path.replace(0, 5, home);
+std::string_view SkipBlanks(std::string_view text) {
+  return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+}
+
+// The folder a user-dirs.dirs line gives the desktop, read as the user-dirs
+// tools read it: XDG_DESKTOP_DIR="$HOME/..." or ="/...", without the trailing
+// slash. Nothing when the line is about something else or holds another value.
+std::optional<std::string> DesktopLine(std::string_view line, const std::string& home) {
+  constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
+  line = SkipBlanks(line);
+  if (!line.starts_with(kKey)) {
+    return std::nullopt;
   }
-  return path;
+  line = SkipBlanks(line.substr(kKey.size()));
+  if (!line.starts_with('=')) {
+    return std::nullopt;
+  }
+  line = SkipBlanks(line.substr(1));
+  const std::size_t close = line.rfind('"');
+  if (!line.starts_with('"') || close == 0 || close == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view value = line.substr(1, close - 1);
+  std::string folder;
+  if (value.starts_with("$HOME") && (value.size() == 5 || value[5] == '/')) {
+    folder = home + std::string(value.substr(5));
+  } else if (value.starts_with('/')) {
+    folder = value;
+  } else {
+    return std::nullopt;
+  }
+  while (folder.size() > 1 && folder.back() == '/') {
+    folder.pop_back();
+  }
+  return folder;
 }
 
 }  // namespace
 
 std::string XdgDesktopFolder() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
+  const char* home_variable = std::getenv("HOME");
+  if (home_variable == nullptr || *home_variable == '\0') {
     return {};
+  }
+  std::string home = home_variable;
+  while (home.size() > 1 && home.back() == '/') {
+    home.pop_back();
   }
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::filesystem::path dirs =
-      std::filesystem::path(config != nullptr && *config != '\0' ? config
-                                                                 : std::string(home) + "/.config") /
+      std::filesystem::path(config != nullptr && *config != '\0' ? config : home + "/.config") /
       "user-dirs.dirs";
+  std::string folder = home + "/Desktop";
   std::ifstream in(dirs);
   for (std::string line; std::getline(in, line);) {
-    const std::string key = "XDG_DESKTOP_DIR=";
-    if (!line.starts_with(key)) {
-      continue;
+    if (const auto named = DesktopLine(line, home)) {
+      folder = *named;
     }
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = value.substr(1, value.size() - 2);
-    }
-    return ExpandHome(value);
   }
-  return std::string(home) + "/Desktop";
+  // The user-dirs tools turn a folder off by pointing it at HOME; the home
+  // folder itself is no place for shortcuts.
+  return folder == home ? std::string() : folder;
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {

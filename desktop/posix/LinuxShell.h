@@ -17,5 +17,6 @@ class LinuxShell : public Shell {
   std::string ExePath() override;
 };
 
-// The user's desktop folder by the XDG rules; empty when it cannot be told.
+// The user's desktop folder by the XDG rules; empty when it cannot be told or
+// the user turned it off.
 std::string XdgDesktopFolder();

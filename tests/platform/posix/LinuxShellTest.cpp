@@ -1,5 +1,6 @@
 #include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/LinuxShell.h"
+#include "outreach/Unit_CreateSoftLink.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -60,6 +62,14 @@ TEST_F(ScratchHome, TheDesktopFolderFollowsTheUserDirsFile) {
        home_.string() + "/Schreibtisch"},
       {"# written by a tool\nXDG_DESKTOP_DIR=\"/srv/desk\"\n", "/srv/desk"},
       {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", home_.string() + "/Desktop"},
+      // Read as the user-dirs tools read it: spaces around '=', the last line
+      // wins, a trailing slash goes, a value neither under $HOME nor absolute
+      // is no value, and a desktop pointed at HOME is turned off.
+      {"  XDG_DESKTOP_DIR = \"$HOME/Bureau/\"\n", home_.string() + "/Bureau"},
+      {"XDG_DESKTOP_DIR=\"/srv/a\"\nXDG_DESKTOP_DIR=\"/srv/b\"\n", "/srv/b"},
+      {"XDG_DESKTOP_DIR=\"Desktop\"\n", home_.string() + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/\"\n", ""},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", ""},
   };
   for (const auto& c : cases) {
     fs::remove(home_ / ".config/user-dirs.dirs");
@@ -77,6 +87,68 @@ TEST_F(ScratchHome, NoDesktopFolderMeansNoShortcutFolder) {
   const auto value = shell.ReadShellFolderValue("Desktop");
   EXPECT_EQ(value.kind, ShellFolderValue::Kind::Text);
   EXPECT_EQ(value.text, (home_ / "Desktop").string());
+}
+
+// Every Desktop Entry under a folder, as paths relative to it.
+std::vector<std::string> EntriesUnder(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() == ".desktop") {
+      found.push_back(fs::relative(entry.path(), folder).string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(ScratchHome, WithoutADesktopFolderNothingIsWrittenAndNothingSaid) {
+  struct Case {
+    const char* why;
+    const char* user_dirs;  // nullptr: no user-dirs.dirs
+    const char* folder;     // made under HOME before the start, or nullptr
+    std::vector<std::string> entries;
+  } const cases[] = {
+      {"no ~/Desktop", nullptr, nullptr, {}},
+      {"the named folder does not exist",
+       "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+       "Desktop",
+       {}},
+      {"the desktop turned off (pointed at HOME)", "XDG_DESKTOP_DIR=\"$HOME/\"\n", nullptr, {}},
+      {"the desktop pointed at HOME without a slash", "XDG_DESKTOP_DIR=\"$HOME\"\n", nullptr, {}},
+      {"~/Desktop", nullptr, "Desktop", {"Desktop/Dovremark.desktop", "Desktop/Vardelin.desktop"}},
+  };
+  const fs::path cwd = fs::current_path();
+  fs::current_path(home_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const auto& entry : fs::directory_iterator(home_)) {
+      if (entry.path().filename() != ".config") {
+        fs::remove_all(entry.path());
+      }
+    }
+    fs::remove(home_ / ".config/user-dirs.dirs");
+    if (c.user_dirs != nullptr) {
+      UserDirs(c.user_dirs);
+    }
+    if (c.folder != nullptr) {
+      fs::create_directories(home_ / c.folder);
+    }
+    LinuxShell shell;
+    std::vector<std::string> boxes;
+    EXPECT_EQ(CreateSelfShortcut(shell), !c.entries.empty());
+    CreateSiteShortcut(shell, [&boxes](const std::string& text) { boxes.push_back(text); });
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(EntriesUnder(home_), c.entries);
+  }
+  fs::current_path(cwd);
+}
+
+TEST_F(ScratchHome, AShortcutThatCannotBeWrittenInAnExistingFolderIsReported) {
+  fs::create_directories(home_ / "Desktop/Dovremark.desktop");  // a folder in the file's place
+  LinuxShell shell;
+  std::vector<std::string> boxes;
+  CreateSiteShortcut(shell, [&boxes](const std::string& text) { boxes.push_back(text); });
+  EXPECT_EQ(boxes, std::vector<std::string>{kShortcutFailed});
 }
 
 TEST_F(ScratchHome, ShortcutsAreExecutableDesktopEntries) {
