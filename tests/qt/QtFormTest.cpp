@@ -2,17 +2,15 @@
 // widget against the same table the headless and the Windows tests read, and
 // a picture of the window for the artefacts.
 #include "ControlTable.h"
-#include "HeadlessWorld.h"
+#include "QtFormFixture.h"
 #include "outreach/SiteLinks.h"
-#include "ui/Application.h"
-#include "ui/qt/QtBackend.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -29,6 +27,9 @@ std::string TextOf(QWidget* widget, const ControlRow& row) {
   if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && row.kind != "Image") {
     return label->text().toStdString();
   }
+  if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+    return status->currentMessage().toStdString();
+  }
   if (row.kind == "TabSheet") {
     auto* bar = widget->parentWidget()->findChild<QTabBar*>();
     return bar->tabText(row.name == "TabSheet1" ? 0 : 1).toStdString();
@@ -37,12 +38,9 @@ std::string TextOf(QWidget* widget, const ControlRow& row) {
 }
 
 TEST(QtForm, EveryWidgetStandsWhereTheTableSays) {
-  HeadlessWorld world;
-  QtBackend backend;
-  TApplication app(backend);
-  app.Initialize();
-  TForm1 form(app, world.Services());
-  app.CreateForm(form);
+  QtFormFixture fixture;
+  const QtBackend& backend = fixture.backend;
+  const TForm1& form = *fixture.form;
   ASSERT_DOUBLE_EQ(backend.Scale(), 1.0) << "the offscreen screen is at 96 DPI";
 
   const auto rows = ReadControlTable(VARDELIN_FIXTURES "/form-controls.tsv", SiteAddress(),
@@ -52,7 +50,7 @@ TEST(QtForm, EveryWidgetStandsWhereTheTableSays) {
     SCOPED_TRACE(row.name);
     QWidget* widget = backend.WidgetOf(*form.Find(row.name));
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->accessibleName().toStdString(), row.name);
+    EXPECT_EQ(widget->objectName().toStdString(), row.name);
     EXPECT_EQ(widget->pos(), QPoint(row.left, row.top));
     if (row.width >= 0) {
       EXPECT_EQ(widget->size(), QSize(row.width, row.height));
@@ -73,9 +71,3 @@ TEST(QtForm, EveryWidgetStandsWhereTheTableSays) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

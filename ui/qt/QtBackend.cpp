@@ -6,6 +6,9 @@
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
+#include "ui/qt/AccessibleName.h"
+#include "ui/qt/AccessiblePageTabs.h"
+#include "ui/qt/GroupFrame.h"
 #include "ui/qt/QtPeer.h"
 #include "ui/qt/QtText.h"
 
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 
@@ -73,7 +77,9 @@ class FormWindow : public QWidget {
 
 }  // namespace
 
-QtBackend::QtBackend() = default;
+QtBackend::QtBackend() {
+  InstallPageTabsAccessibility();
+}
 
 QtBackend::~QtBackend() {
   delete form_widget_.data();
@@ -108,6 +114,7 @@ void QtBackend::ApplyStyle(const StylePalette& palette) {
   colours.setColor(QPalette::Highlight, ToColor(palette.selection));
   colours.setColor(QPalette::HighlightedText, ToColor(palette.selection_text));
   QApplication::setPalette(colours);
+  frame_colours_ = EtchColours{ToColor(palette.frame_shadow), ToColor(palette.frame_light)};
 }
 
 int QtBackend::Scaled(int pixels) const {
@@ -130,12 +137,14 @@ void QtBackend::Realize(TForm& form) {
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   window->setWindowIcon(QIcon(":/window.ico"));
-  window->setAccessibleName(ToQt(form.Name()));
+  // Its accessible name is its title, as for any window.
+  window->setObjectName(ToQt(form.Name()));
   window->setAutoFillBackground(true);
   // "宋体" where it is installed, else a CJK face that is.
   QFont font;
   font.setFamilies({"宋体", "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC"});
-  font.setPixelSize(Scaled(form.FontHeight()));
+  text_height_ = Scaled(form.FontHeight());
+  font.setPixelSize(text_height_);
   window->setFont(font);
   widgets_[&form] = window;
   form.Attach(std::make_unique<QtPeer>(*this, form, window));
@@ -198,14 +207,9 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
       widget = list;
       break;
     }
-    case ControlKind::GroupBox: {
-      auto* frame = new QFrame(parent);
-      frame->setFrameShape(QFrame::StyledPanel);
-      frame->setFrameShadow(QFrame::Sunken);
-      frame->setMouseTracking(true);
-      widget = frame;
+    case ControlKind::GroupBox:
+      widget = new GroupFrame(parent, text_height_, frame_colours_);
       break;
-    }
     case ControlKind::PageControl: {
       auto* pages = new QFrame(parent);
       auto* bar = new QTabBar(pages);
@@ -219,6 +223,11 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
       auto& page_control = static_cast<TPageControl&>(control);
       QObject::connect(bar, &QTabBar::currentChanged, pages,
                        [&page_control](int index) { page_control.SetActivePageIndex(index); });
+      QObject::connect(bar, &QTabBar::currentChanged, bar,
+                       [bar, previous = bar->currentIndex()](int index) mutable {
+                         AnnouncePageTabChange(*bar, previous, index);
+                         previous = index;
+                       });
       widget = pages;
       break;
     }
@@ -234,16 +243,24 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
       break;
     }
     case ControlKind::StatusBar: {
-      auto* bar = new QLabel(parent);
-      bar->setFrameShape(QFrame::Panel);
-      bar->setFrameShadow(QFrame::Sunken);
+      // A real status bar, so screen readers know it by its role.
+      auto* bar = new QStatusBar(parent);
+      bar->setSizeGripEnabled(false);
       widget = bar;
       break;
     }
     case ControlKind::Form:
       return form_widget_;
   }
-  widget->setAccessibleName(ToQt(control.Name()));
+  // The identifier is for programs; screen readers read the name.
+  widget->setObjectName(ToQt(control.Name()));
+  if (const TControl* label = NamingLabelOf(control)) {
+    // Screen readers also offer the label's relation to the field it names.
+    if (auto* caption = qobject_cast<QLabel*>(WidgetOf(*label));
+        caption != nullptr && caption->buddy() == nullptr) {
+      caption->setBuddy(widget);
+    }
+  }
   if (control.Cursor() == CursorShape::HandPoint) {
     widget->setCursor(Qt::PointingHandCursor);
   }
@@ -305,26 +322,39 @@ int QtBackend::Run(TForm&) {
 }
 
 bool QtBackend::StartTimer(TTimer& timer) {
-  QTimer*& native = timers_[&timer];
-  if (native == nullptr) {
-    native = new QTimer(this);
+  TimerSlot& slot = timers_[&timer];
+  if (slot.native == nullptr) {
+    slot.native = new QTimer(this);
     // Coarse timers may fire up to 5 % early: a period means that period.
-    native->setTimerType(Qt::PreciseTimer);
-    QObject::connect(native, &QTimer::timeout, this, [this, &timer] {
-      if (drain_) {
-        drain_();
-      }
-      timer.Tick();  // does nothing if a key just stopped the timer
-    });
+    slot.native->setTimerType(Qt::PreciseTimer);
+    QObject::connect(slot.native, &QTimer::timeout, this,
+                     [this, &timer, &slot] { Fired(timer, slot); });
   }
-  native->start(static_cast<int>(std::min<std::uint32_t>(timer.Interval(), INT_MAX)));
-  return native->isActive();
+  ++slot.events;
+  slot.native->start(static_cast<int>(std::min<std::uint32_t>(timer.Interval(), INT_MAX)));
+  return slot.native->isActive();
 }
 
 void QtBackend::StopTimer(TTimer& timer) {
   if (const auto found = timers_.find(&timer); found != timers_.end()) {
-    found->second->stop();
+    ++found->second.events;
+    found->second.native->stop();
   }
+}
+
+void QtBackend::Fired(TTimer& timer, TimerSlot& slot) {
+  const std::uint64_t seen = slot.events;
+  if (drain_) {
+    drain_();
+  }
+  // On Windows the key's message comes before the timer's: a key that
+  // restarted or stopped the timer takes its pending tick with it, and a
+  // tick that came under a box the key opened took this one's place.
+  if (slot.events != seen) {
+    return;
+  }
+  ++slot.events;
+  timer.Tick();
 }
 
 void QtBackend::ShowBox(const MessageBoxRequest& box) {

@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 #include "ui/Control.h"
 #include "ui/SkyStyle.h"
+#include "ui/qt/GroupFrame.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -40,7 +42,9 @@ class QtBackend : public QObject, public UiBackend {
   void DeliverHotKey(std::uint16_t id);
   // Reads input that waits outside Qt's own queue (the X hot keys) before any
   // timer ticks, so that, as on Windows, a key pressed during a tick is handled
-  // before the next tick starts.
+  // before the next tick starts. A tick whose timer the input restarted or
+  // stopped, or that already came while the input was handled (inside a box
+  // it opened), is dropped.
   void SetInputDrain(std::function<void()> drain) { drain_ = std::move(drain); }
 
   QWidget* FormWidget() const { return form_widget_; }
@@ -55,12 +59,23 @@ class QtBackend : public QObject, public UiBackend {
   QWidget* Create(TControl& control, QWidget* parent);
   void CreateChildren(TControl& parent, QWidget* parent_widget);
 
+  // A timer's native one, and a count of what happened to it (starts, stops
+  // and ticks): a tick that finds the count moved since its timer fired is
+  // stale.
+  struct TimerSlot {
+    QTimer* native = nullptr;
+    std::uint64_t events = 0;
+  };
+  void Fired(TTimer& timer, TimerSlot& slot);
+
   TForm* form_ = nullptr;
   QPointer<QWidget> form_widget_;
   std::map<const TControl*, QWidget*> widgets_;
-  std::map<TTimer*, QTimer*> timers_;
+  std::map<TTimer*, TimerSlot> timers_;
   std::string title_;
   std::function<void()> drain_;
   double scale_ = 1.0;
+  int text_height_ = 12;
+  std::optional<EtchColours> frame_colours_;
   bool closed_ = false;
 };

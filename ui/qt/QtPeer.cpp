@@ -3,6 +3,7 @@
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/ListBox.h"
+#include "ui/qt/AccessibleName.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/QtText.h"
 
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 
 QtPeer::QtPeer(QtBackend& backend, TControl& control, QWidget* widget)
@@ -79,9 +81,11 @@ void QtPeer::ShowText() {
       static_cast<QLineEdit*>(widget_.data())->setText(text);
       break;
     case ControlKind::Label:
-    case ControlKind::StatusBar:
       static_cast<QLabel*>(widget_.data())->setText(text);
       Place();
+      break;
+    case ControlKind::StatusBar:
+      static_cast<QStatusBar*>(widget_.data())->showMessage(text);
       break;
     case ControlKind::Button:
       static_cast<QPushButton*>(widget_.data())->setText(text);
@@ -106,6 +110,15 @@ void QtPeer::ShowText() {
     default:
       break;
   }
+  ShowName();
+}
+
+void QtPeer::ShowName() {
+  // Qt announces every name it is given, an unchanged one too, and the
+  // tracker rewrites the coordinate fields ten times a second.
+  if (const QString name = AccessibleNameOf(control_); name != widget_->accessibleName()) {
+    widget_->setAccessibleName(name);
+  }
 }
 
 void QtPeer::Update(Property changed) {
@@ -129,7 +142,11 @@ void QtPeer::Update(Property changed) {
       break;
     case Property::ItemIndex:
       if (auto* list = qobject_cast<QListWidget*>(widget_.data())) {
-        list->setCurrentRow(static_cast<TListBox&>(control_).AssignedItemIndex());
+        if (const int index = static_cast<TListBox&>(control_).AssignedItemIndex(); index >= 0) {
+          list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        } else {
+          list->clearSelection();
+        }
       }
       break;
     case Property::ActivePage:
@@ -159,7 +176,10 @@ std::optional<std::string> QtPeer::ReadText() {
 
 std::optional<int> QtPeer::ReadItemIndex() {
   if (auto* list = qobject_cast<QListWidget*>(widget_.data())) {
-    return list->currentRow();
+    // The selection, not the current row: Tab into the list or a Ctrl+click
+    // leaves a keyboard cursor on a row nobody selected.
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
   }
   return std::nullopt;
 }
@@ -181,7 +201,15 @@ bool QtPeer::InsertItem(int index, const std::string& text) {
 
 void QtPeer::DeleteItem(int index) {
   if (auto* list = qobject_cast<QListWidget*>(widget_.data())) {
+    const QListWidgetItem* item = list->item(index);
+    const bool was_selected = item != nullptr && item->isSelected();
     delete list->takeItem(index);
+    // Qt selects the row that moves up into the deleted one's place; a second
+    // "删除" would take that one too. The selection goes with its row, as in
+    // a Windows list box.
+    if (was_selected) {
+      list->clearSelection();
+    }
   }
 }
 

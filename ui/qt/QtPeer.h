@@ -30,6 +30,7 @@ class QtPeer : public QObject, public ControlPeer {
  private:
   void Place();
   void ShowText();
+  void ShowName();
 
   QtBackend& backend_;
   TControl& control_;
