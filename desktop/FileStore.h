@@ -20,6 +20,9 @@ class FileStore {
   // Writes the bytes to a new file beside the old one, held unshared, and puts
   // it in the old one's place only once every byte is written: a failure
   // leaves the old file as it was and no new file behind. A read-only or busy
-  // file is not replaced. Throws "Cannot create file ..." or "Stream write error".
+  // file is not replaced. The new file keeps what the old one's owner set
+  // (its mode or attributes), and a path that is a symbolic link saves into
+  // the file at its end, the link staying as it was. Throws "Cannot create
+  // file ..." or "Stream write error".
   virtual void ReplaceWhole(const std::string& path, std::span<const unsigned char> bytes) = 0;
 };

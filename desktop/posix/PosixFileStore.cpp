@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -75,10 +76,47 @@ bool WriteAll(int fd, std::span<const unsigned char> bytes) {
   return true;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// The file a save writes: the path itself, or the file at the end of its chain
+// of symbolic links, which need not exist yet. Replacing the link would leave
+// the file it names with the old list.
+std::string FinalTarget(const std::string& full) {
+  namespace fs = std::filesystem;
+  fs::path path(full);
+  // As many links as the kernel follows in one path (Linux's MAXSYMLINKS).
+  for (int hops = 0; hops <= 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) {
+      return path.string();
+    }
+    const fs::path to = fs::read_symlink(path, error);
+    if (error) {
+      CannotCreate(full, error.value());
+    }
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  CannotCreate(full, ELOOP);
+}
+
+// A new file with a hidden name beside the target, so the rename stays on one
+// filesystem. Made with 0666 and nothing else: the kernel applies the umask
+// (or the folder's default ACL), as for any new file, and the process umask
+// is never touched, since other threads may be making files meanwhile.
+int CreateBeside(const std::filesystem::path& target, std::string& made) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "." + target.filename().string() + ".";
+    for (int i = 0; i < 6; ++i) {
+      name += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    made = (target.parent_path() / name).string();
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -119,33 +157,34 @@ std::vector<unsigned char> PosixFileStore::ReadWhole(const std::string& path) {
 
 void PosixFileStore::ReplaceWhole(const std::string& path, std::span<const unsigned char> bytes) {
   const std::string full = FullPath(path);
+  const std::filesystem::path target(FinalTarget(full));
   struct stat status {};
-  const bool exists = ::stat(full.c_str(), &status) == 0;
+  const bool exists = ::stat(target.c_str(), &status) == 0;
   if (exists) {
     // rename would replace a read-only file, and root may write to one anyway.
-    if ((status.st_mode & 0222) == 0 || ::access(full.c_str(), W_OK) != 0) {
+    if ((status.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
       CannotCreate(full, EACCES);
     }
     if (S_ISDIR(status.st_mode)) {
       CannotCreate(full, EISDIR);
     }
   }
-  const std::filesystem::path target(full);
-  // A hidden name beside the old file, so the rename stays on one filesystem.
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string pattern = (target.parent_path() / name).string();
-  UniqueFd file(::mkostemp(pattern.data(), O_CLOEXEC));
+  std::string made;
+  UniqueFd file(CreateBeside(target, made));
   if (file.Get() < 0) {
     CannotCreate(full, errno);
   }
-  TemporaryFile temporary(pattern);
-  ::fchmod(file.Get(), exists ? (status.st_mode & 07777) : NewFileMode());
+  TemporaryFile temporary(made);
+  if (exists) {
+    // The owner only where the system allows it (root saving a user's list);
+    // then the mode, which a change of owner may have cut.
+    (void)!::fchown(file.Get(), status.st_uid, status.st_gid);
+    ::fchmod(file.Get(), status.st_mode & 07777);
+  }
   if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close()) {
     WriteFailed();
   }
-  if (::rename(temporary.Path().c_str(), full.c_str()) != 0) {
+  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
     CannotCreate(full, errno);
   }
   temporary.Keep();

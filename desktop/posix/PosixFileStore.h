@@ -3,7 +3,7 @@
 #include "desktop/FileStore.h"
 
 // Files through POSIX calls; the new file is flushed with fsync and renamed
-// over the old one.
+// over the old one (over the file a symbolic link leads to, not the link).
 class PosixFileStore : public FileStore {
  public:
   std::string FullPath(const std::string& path) override;
