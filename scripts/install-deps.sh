@@ -11,6 +11,7 @@ packages=(
   xvfb openbox xdotool x11-utils imagemagick fonts-wqy-zenhei
   liblnk-utils icoutils
   qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev libxdo-dev desktop-file-utils
+  at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
 )
 
 missing=()
