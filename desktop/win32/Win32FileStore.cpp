@@ -11,6 +11,10 @@
 
 namespace {
 
+// Read-only never gets this far: such a file is not replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 struct FileCloser {
   void operator()(HANDLE file) const {
     if (file != INVALID_HANDLE_VALUE) {
@@ -146,6 +150,12 @@ void Win32FileStore::ReplaceWhole(const std::string& path, std::span<const unsig
     if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
       throw AppError(std::string(error_texts::kStreamWriteError));
     }
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // What the user set on the old file goes over to the new one. Not being
+    // able to is no reason to lose the list, so the result is not examined.
+    const DWORD kept = attributes & kKeptAttributes;
+    SetFileAttributesW(temporary.Path().c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
   }
   if (!MoveFileExW(temporary.Path().c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
