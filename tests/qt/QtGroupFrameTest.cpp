@@ -3,9 +3,11 @@
 // line (12 px) down, in the style's colours or, without a style, in the
 // palette's mid and light.
 #include "QtFormFixture.h"
+#include "outreach/SiteLinks.h"
 #include "ui/SkyStyle.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,17 @@ TEST(QtGroupFrame, AnEtchedFrameHalfATextLineDown) {
       EXPECT_NE(Name(above), Name(light)) << "the top edge lies half a text line down";
     }
   }
+}
+
+TEST(QtGroupFrame, APointerMovingOverItShowsTheSiteInTheStatusBar) {
+  QtFormFixture fixture;
+  QWidget* window = fixture.backend.FormWidget();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  fixture.form->StatusBar1.SetText("已经停止...");
+  // No button held: only a widget that tracks the mouse hears this move.
+  QTest::mouseMove(fixture.backend.WidgetOf(fixture.form->GroupBox1), QPoint(6, 150));
+  EXPECT_EQ(fixture.form->StatusBar1.Text(), SiteStatusText());
 }
 
 }  // namespace
