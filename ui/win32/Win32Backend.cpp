@@ -7,6 +7,7 @@
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
+#include "ui/win32/DpiFunctions.h"
 #include "ui/win32/MessageBoxes.h"
 #include "ui/win32/Win32Peer.h"
 #include "ui/win32/WorkArea.h"
@@ -184,7 +185,7 @@ void Win32Backend::Realize(TForm& form) {
   controls_[form_window_] = &form;
   form.Attach(std::make_unique<Win32Peer>(*this, form, form_window_));
 
-  dpi_ = GetDpiForWindow(form_window_);
+  dpi_ = WindowDpi(form_window_);
   MakeFont();
   CreateChildren(form, form_window_);
   Place(form);

@@ -37,6 +37,7 @@ class Win32Backend : public UiBackend {
 
   // For the peers.
   int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  UINT Dpi() const { return dpi_; }
   HFONT Font() const { return font_.get(); }
   HWND FormWindow() const { return form_window_; }
   void Place(TControl& control);

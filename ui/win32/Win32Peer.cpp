@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
+#include "ui/win32/DpiFunctions.h"
 #include "ui/win32/Win32Backend.h"
 
 #include <commctrl.h>
@@ -73,8 +74,7 @@ void Win32Peer::PlaceWindow() {
   const Rect bounds = control_.Bounds();
   if (control_.Kind() == ControlKind::Form) {
     RECT frame{0, 0, backend_.Scale(bounds.width), backend_.Scale(bounds.height)};
-    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, WS_EX_CONTROLPARENT,
-                             GetDpiForWindow(window_));
+    AdjustWindowRectForDpi(frame, kFormStyle, WS_EX_CONTROLPARENT, backend_.Dpi());
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
