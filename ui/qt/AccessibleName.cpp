@@ -12,7 +12,7 @@ bool IsField(const TControl& control) {
 }
 
 // "点击周期:      1000=1秒" names its field "点击周期": what follows the colon
-// is a hint about the value, and a name is read before every value.
+// is a hint about the value (1000 is one second), not what the field is.
 QString Caption(const TControl& label) {
   const QString text = ToQt(label.AssignedText());
   qsizetype colon = text.indexOf(u':');
