@@ -41,6 +41,12 @@ COLORREF ToColorRef(std::uint32_t rgb) {
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// What a launcher asks for with "start minimised".
+bool IsMinimizeCommand(int show_command) {
+  return show_command == SW_SHOWMINIMIZED || show_command == SW_MINIMIZE ||
+         show_command == SW_SHOWMINNOACTIVE || show_command == SW_FORCEMINIMIZE;
+}
+
 }  // namespace
 
 LRESULT CALLBACK VardelinWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -315,12 +321,70 @@ void Win32Backend::Place(TControl& control) {
   }
 }
 
-void Win32Backend::Show(TForm& form) {
-  // The first show follows the launcher's wish (normal, minimised, maximised).
+void Win32Backend::Show(TForm&) {
+  // The first show follows the launcher's wish. A minimised start minimises
+  // as the minimise box does; the form shows once the taskbar button is
+  // restored.
+  if (IsMinimizeCommand(show_command_)) {
+    MinimizeToTaskbar();
+    return;
+  }
   ShowWindow(form_window_, show_command_);
   UpdateWindow(form_window_);
   ShowWindow(app_window_.get(), SW_SHOWNOACTIVATE);
-  (void)form;
+}
+
+void Win32Backend::MinimizeToTaskbar() {
+  // The taskbar button first: were the form hidden while the application
+  // window is still normal, its activation would come back to the form.
+  ShowWindow(app_window_.get(), SW_MINIMIZE);
+  // Windows hides an owner's windows when it is minimised, Wine does not:
+  // hidden here, the form is in the same state on both.
+  if (IsWindowVisible(form_window_)) {
+    ShowWindow(form_window_, SW_HIDE);
+  }
+  form_hidden_ = true;
+}
+
+void Win32Backend::ShowHiddenForm() {
+  if (std::exchange(form_hidden_, false) && IsWindow(form_window_)) {
+    ShowWindow(form_window_, SW_SHOWNA);
+  }
+}
+
+void Win32Backend::ActivateForm() {
+  if (!IsWindow(form_window_) || IsIconic(app_window_.get())) {
+    return;
+  }
+  ShowHiddenForm();
+  // A box open on the form was the last window active and takes it back.
+  HWND target = GetLastActivePopup(app_window_.get());
+  if (target == app_window_.get() || !IsWindowEnabled(target)) {
+    target = form_window_;
+  }
+  // Not while the form goes away: closing it passes the activation here too.
+  if (IsWindowVisible(target)) {
+    SetForegroundWindow(target);
+  }
+}
+
+void Win32Backend::RememberFocus() {
+  // The focus is still the control's while the form hears it is deactivated.
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(form_window_, focus)) {
+    last_focus_ = focus;
+  }
+}
+
+HWND Win32Backend::FocusOnActivate() {
+  if (HWND asked = std::exchange(focus_on_activate_, nullptr); asked != nullptr) {
+    return asked;
+  }
+  if (last_focus_ != nullptr && IsChild(form_window_, last_focus_) &&
+      IsWindowVisible(last_focus_) && IsWindowEnabled(last_focus_)) {
+    return last_focus_;
+  }
+  return nullptr;
 }
 
 void Win32Backend::Close(TForm&) {
@@ -547,11 +611,23 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
       }
       break;
     case WM_SYSCOMMAND:
-      // The taskbar button is the application window's: minimising the form
-      // minimises that, which hides the form with it.
-      if (window == form_window_ && (wparam & 0xFFF0) == SC_MINIMIZE) {
-        ShowWindow(app_window_.get(), SW_MINIMIZE);
+      if ((window == form_window_ || is_app) && (wparam & 0xFFF0) == SC_MINIMIZE) {
+        MinimizeToTaskbar();
         return 0;
+      }
+      // The taskbar's restore: the application window may have been active
+      // all along (it is, once the form is hidden), and then it hears of no
+      // activation.
+      if (is_app && (wparam & 0xFFF0) == SC_RESTORE) {
+        DefWindowProcW(window, message, wparam, lparam);
+        ActivateForm();
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      // Restored by any means, the taskbar button brings the form back.
+      if (is_app && wparam == SIZE_RESTORED) {
+        ShowHiddenForm();
       }
       break;
     case WM_HOTKEY:
@@ -562,10 +638,20 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
       }
       break;
     case WM_ACTIVATE:
-      if (window == form_window_ && LOWORD(wparam) != WA_INACTIVE &&
-          focus_on_activate_ != nullptr) {
-        SetFocus(std::exchange(focus_on_activate_, nullptr));
+      // The taskbar restoring the application window, or Alt+Tab choosing
+      // it, activates it; the keys belong to the form. Activated while still
+      // minimised, it stays as it is.
+      if (is_app && LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) {
+        ActivateForm();
         return 0;
+      }
+      if (window == form_window_ && LOWORD(wparam) == WA_INACTIVE) {
+        RememberFocus();
+      } else if (window == form_window_) {
+        if (HWND focus = FocusOnActivate(); focus != nullptr) {
+          SetFocus(focus);
+          return 0;
+        }
       }
       break;
     case WM_DPICHANGED:

@@ -15,7 +15,9 @@
 // The control layer on real Win32 controls (common controls 6), aware of each
 // monitor's DPI. The application window owns the main form: it carries the
 // title and the program icon on the taskbar, and runs the timers and posted
-// messages, so they go on while a box disables the form.
+// messages, so they go on while a box disables the form. It is never drawn:
+// minimising either window minimises it and hides the form, and whatever
+// activates it hands the activation on to the form.
 class Win32Backend : public UiBackend {
  public:
   Win32Backend(HINSTANCE instance, int show_command);
@@ -51,6 +53,12 @@ class Win32Backend : public UiBackend {
   LRESULT OnColour(HWND child, HDC dc, bool is_edit_or_list);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void PaintPanel(HWND window, TControl& control);
+  void MinimizeToTaskbar();
+  void ShowHiddenForm();
+  void ActivateForm();
+  void RememberFocus();
+  // The control the focus goes back to; null leaves it to the form.
+  HWND FocusOnActivate();
   void PaintImage(HWND window, TControl& control);
   HWND CreateNative(TControl& control, HWND parent, DWORD group_style);
   void CreateChildren(TControl& parent, HWND parent_window);
@@ -64,6 +72,10 @@ class Win32Backend : public UiBackend {
   UniqueWindow app_window_;
   HWND form_window_ = nullptr;
   HWND focus_on_activate_ = nullptr;
+  // The control that had the focus when the form was last deactivated.
+  HWND last_focus_ = nullptr;
+  // Hidden while the taskbar button is minimised, shown again on restore.
+  bool form_hidden_ = false;
   TForm* form_ = nullptr;
   UINT dpi_ = 96;
   UniqueFont font_;

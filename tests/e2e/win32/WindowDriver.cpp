@@ -11,6 +11,12 @@
 //   ... settext NAME TEXT  puts the text into an edit
 //   ... box           prints the text of the message box the window shows and
 //                     closes it with its button
+//   ... restore       does what a click on the taskbar button does: restores the
+//                     application window (SC_RESTORE) and brings it to the front
+//   ... state         prints "application" and "form" lines (iconic or normal,
+//                     visible or hidden), "foreground" (form, application, other)
+//                     and "focus" (the focused control's name, form, application
+//                     or none)
 #include "ControlTable.h"
 #include "desktop/win32/WideText.h"
 
@@ -195,6 +201,54 @@ HWND Find(HWND form, const std::vector<Row>& rows, const std::string& name, int 
   return nullptr;
 }
 
+// The name of a window of ours as the table or the state lines call it.
+std::string NameOf(HWND form, const std::vector<Row>& rows, int dpi, HWND window) {
+  if (window == nullptr) {
+    return "none";
+  }
+  if (window == form) {
+    return "form";
+  }
+  if (window == GetWindow(form, GW_OWNER)) {
+    return "application";
+  }
+  std::vector<Native> natives;
+  Collect(form, natives);
+  for (const auto& row : rows) {
+    for (const auto& native : natives) {
+      if (native.window == window && Matches(native, row, dpi, false)) {
+        return row.name;
+      }
+    }
+  }
+  return "other";
+}
+
+std::string ShowState(HWND window) {
+  return std::string(IsIconic(window) ? "iconic" : "normal") +
+         (IsWindowVisible(window) ? " visible" : " hidden");
+}
+
+void PrintState(HWND form, const std::vector<Row>& rows, int dpi) {
+  HWND app = GetWindow(form, GW_OWNER);
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread);
+  std::printf("application %s\n", ShowState(app).c_str());
+  std::printf("form %s\n", ShowState(form).c_str());
+  std::printf("foreground %s\n", NameOf(form, rows, dpi, GetForegroundWindow()).c_str());
+  std::printf("focus %s\n", NameOf(form, rows, dpi, thread.hwndFocus).c_str());
+}
+
+// As the taskbar button of the application window does when clicked.
+void RestoreFromTaskbar(HWND form) {
+  HWND app = GetWindow(form, GW_OWNER);
+  if (IsIconic(app)) {
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
+  SetForegroundWindow(app);
+}
+
 HWND OpenBox(HWND form) {
   for (int i = 0; i < 100; ++i) {
     for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -222,6 +276,14 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
       }
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  if (command == "state") {
+    PrintState(form, rows, dpi);
+    return 0;
+  }
+  if (command == "restore") {
+    RestoreFromTaskbar(form);
     return 0;
   }
   HWND control = Find(form, rows, name, dpi);
@@ -259,10 +321,12 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
   return 0;
 }
 
+// The form once shown; started minimised, only its taskbar button may show.
 HWND WaitForForm() {
   for (int i = 0; i < 600; ++i) {
     HWND form = FindWindowW(L"VardelinForm", nullptr);
-    if (form != nullptr && IsWindowVisible(form)) {
+    HWND app = form != nullptr ? GetWindow(form, GW_OWNER) : nullptr;
+    if (form != nullptr && (IsWindowVisible(form) || (app != nullptr && IsWindowVisible(app)))) {
       Sleep(500);  // let it finish its first paint
       return form;
     }
@@ -275,7 +339,9 @@ HWND WaitForForm() {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::printf("usage: window_driver controls.tsv dpi site inspect|text|items|click|box [name]\n");
+    std::printf(
+        "usage: window_driver controls.tsv dpi site "
+        "inspect|text|items|click|where|settext|box|restore|state [name [text]]\n");
     return 2;
   }
   const int dpi = std::atoi(argv[2]);

@@ -33,3 +33,16 @@ find_window() {
   echo "FAIL: the program's window did not appear" >&2
   exit 1
 }
+
+# expect_soon WHAT EXPECTED COMMAND...: as expect, for a state the program
+# reaches in its own time: the command runs again until it prints the expected
+# text, for at most 30 seconds.
+expect_soon() {
+  local what=$1 expected=$2 actual
+  shift 2
+  local deadline=$((SECONDS + 30))
+  until actual=$("$@") && [ "$actual" == "$expected" ] || [ "$SECONDS" -ge "$deadline" ]; do
+    sleep 0.2
+  done
+  expect "$what" "$expected" "$actual"
+}
