@@ -158,17 +158,23 @@ void Win32Backend::ApplyStyle(const StylePalette& palette) {
   control_brush_.reset(CreateSolidBrush(ToColorRef(palette.control)));
   tab_brush_.reset(CreateSolidBrush(ToColorRef(palette.tab)));
   status_brush_.reset(CreateSolidBrush(ToColorRef(palette.status)));
+  frame_shadow_brush_.reset(CreateSolidBrush(ToColorRef(palette.frame_shadow)));
+  frame_light_brush_.reset(CreateSolidBrush(ToColorRef(palette.frame_light)));
 }
 
 void Win32Backend::SetTitle(const std::string& title) {
   SetWindowTextW(app_window_.get(), Widen(title).c_str());
 }
 
+int Win32Backend::CharacterHeight() const {
+  return Scale(form_ != nullptr ? form_->FontHeight() : 12);
+}
+
 void Win32Backend::MakeFont() {
   const std::wstring face = Widen(form_ != nullptr ? form_->FontName() : std::string("宋体"));
   LOGFONTW font{};
   // A negative height asks for the character height, without internal leading.
-  font.lfHeight = -Scale(form_ != nullptr ? form_->FontHeight() : 12);
+  font.lfHeight = -CharacterHeight();
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = ANSI_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
@@ -478,10 +484,22 @@ void Win32Backend::PaintPanel(HWND window, TControl& control) {
   HBRUSH fill = palette_ ? tab_brush_.get() : GetSysColorBrush(COLOR_BTNFACE);
   FillRect(dc, &area, fill);
   if (control.Kind() == ControlKind::GroupBox) {
-    // A group box without caption: only its etched frame.
-    DrawEdge(dc, &area, EDGE_ETCHED, BF_RECT);
+    PaintGroupFrame(dc, area);
   }
   EndPaint(window, &paint);
+}
+
+// A group box without caption shows only its etched frame, the top edge half
+// a text line down, where a caption would sit on it: a dark line with a light
+// one a pixel down and right.
+void Win32Backend::PaintGroupFrame(HDC dc, const RECT& area) const {
+  const int top = area.top + CharacterHeight() / 2;
+  HBRUSH shadow = palette_ ? frame_shadow_brush_.get() : GetSysColorBrush(COLOR_BTNSHADOW);
+  HBRUSH light = palette_ ? frame_light_brush_.get() : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  const RECT light_line{area.left + 1, top + 1, area.right, area.bottom};
+  FrameRect(dc, &light_line, light);
+  const RECT dark_line{area.left, top, area.right - 1, area.bottom - 1};
+  FrameRect(dc, &dark_line, shadow);
 }
 
 void Win32Backend::PaintImage(HWND window, TControl& control) {

@@ -53,6 +53,8 @@ class Win32Backend : public UiBackend {
   LRESULT OnColour(HWND child, HDC dc, bool is_edit_or_list);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void PaintPanel(HWND window, TControl& control);
+  void PaintGroupFrame(HDC dc, const RECT& area) const;
+  int CharacterHeight() const;
   void MinimizeToTaskbar();
   void ShowHiddenForm();
   void ActivateForm();
@@ -84,6 +86,8 @@ class Win32Backend : public UiBackend {
   UniqueBrush control_brush_;
   UniqueBrush tab_brush_;
   UniqueBrush status_brush_;
+  UniqueBrush frame_shadow_brush_;
+  UniqueBrush frame_light_brush_;
   UniqueIcon program_icon_;
   UniqueIcon window_icon_small_;
   UniqueIcon window_icon_big_;

@@ -8,6 +8,7 @@
 //   ... items NAME    prints a list box's items, one a line
 //   ... click NAME    clicks a button or an option as the user would
 //   ... where NAME    prints the control's centre on the screen
+//   ... rect NAME     prints its left, top, right and bottom on the screen
 //   ... settext NAME TEXT  puts the text into an edit
 //   ... box           prints the text of the message box the window shows and
 //                     closes it with its button
@@ -301,6 +302,10 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
     RECT screen{};
     GetWindowRect(control, &screen);
     std::printf("%ld %ld\n", (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+  } else if (command == "rect") {
+    RECT screen{};
+    GetWindowRect(control, &screen);
+    std::printf("%ld %ld %ld %ld\n", screen.left, screen.top, screen.right, screen.bottom);
   } else if (command == "settext") {
     const std::wstring wide = Widen(text);
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -341,7 +346,7 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::printf(
         "usage: window_driver controls.tsv dpi site "
-        "inspect|text|items|click|where|settext|box|restore|state [name [text]]\n");
+        "inspect|text|items|click|where|rect|settext|box|restore|state [name [text]]\n");
     return 2;
   }
   const int dpi = std::atoi(argv[2]);

@@ -75,6 +75,46 @@ echo "screenshot: $screenshot"
 # window manager: the title bar's icon is the 16 x 16 window icon.
 check "title bar icon 16 x 16" grep -q 'Icon (16 x 16)' <(xprop -id "$window" _NET_WM_ICON)
 
+# The group boxes' etched frames, read off the screen in the Sky style's
+# colours: a dark line with a light one a pixel down and right, the top edge
+# half a text line (6 px at 96 DPI) below the box's top; the page's colour
+# above that edge and inside the frame.
+dark=8DB4D6 light=FFFFFF page=EAF5FD
+screen=$work/screen.png
+pixel() { import -window root "$screen" && convert "$screen" -format "%[hex:p{$1,$2}]" info:; }
+# Both boxes fill their pages, which lie at one place.
+read -r left top right bottom < <("$wine" "$inspector" "$table" "$dpi" "$site" rect GroupBox1 | tr -d '\r')
+check_frame() { # group box
+  local edge=$((top + 12 * dpi / 96 / 2)) x=$((left + (right - left) * 3 / 4)) y=$(((top + bottom) / 2))
+  expect_soon "$1: the top edge's dark line" $dark pixel "$x" "$edge"
+  import -window root "$screen"
+  local -a cases=(
+    "the top edge's light line" $light "$x" $((edge + 1))
+    "above the top edge" $page "$x" $((edge - 1))
+    "inside the top edge" $page "$x" $((edge + 2))
+    "the left edge's dark line" $dark "$left" "$y"
+    "the left edge's light line" $light $((left + 1)) "$y"
+    "inside the left edge" $page $((left + 2)) "$y"
+    "the right edge's dark line" $dark $((right - 2)) "$y"
+    "the right edge's light line" $light $((right - 1)) "$y"
+    "inside the right edge" $page $((right - 3)) "$y"
+    "the bottom edge's dark line" $dark "$x" $((bottom - 2))
+    "the bottom edge's light line" $light "$x" $((bottom - 1))
+    "inside the bottom edge" $page "$x" $((bottom - 3))
+  )
+  for ((i = 0; i < ${#cases[@]}; i += 4)); do
+    expect "$1: ${cases[i]}" "${cases[i + 1]}" \
+      "$(convert "$screen" -format "%[hex:p{${cases[i + 2]},${cases[i + 3]}}]" info:)"
+  done
+}
+check_frame GroupBox1
+# The about page's tab lies right of the settings page's, on the tab row.
+read -r x y _ < <("$wine" "$inspector" "$table" "$dpi" "$site" rect PageControl1 | tr -d '\r')
+xdotool mousemove $((x + 95 * dpi / 96)) $((y + 10 * dpi / 96)) click 1
+# Where the period field's empty end was, the about page shows its own colour.
+expect_soon "the about page shows" $page pixel $((left + 160 * dpi / 96)) $((top + 27 * dpi / 96))
+check_frame GroupBox2
+
 read -r _ x y < <(grep '^Button4 ' "$work/inspected.txt")
 xdotool mousemove "$x" "$y" click 1
 expect_exit_zero "退出程序"
