@@ -9,6 +9,7 @@
 //   ... click NAME    clicks a button or an option as the user would
 //   ... where NAME    prints the control's centre on the screen
 //   ... rect NAME     prints its left, top, right and bottom on the screen
+//   ... visible NAME  prints "visible" when it shows (its page too), else "hidden"
 //   ... settext NAME TEXT  puts the text into an edit
 //   ... box           prints the text of the message box the window shows and
 //                     closes it with its button
@@ -306,6 +307,8 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
     RECT screen{};
     GetWindowRect(control, &screen);
     std::printf("%ld %ld %ld %ld\n", screen.left, screen.top, screen.right, screen.bottom);
+  } else if (command == "visible") {
+    std::printf("%s\n", IsWindowVisible(control) ? "visible" : "hidden");
   } else if (command == "settext") {
     const std::wstring wide = Widen(text);
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -346,7 +349,7 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::printf(
         "usage: window_driver controls.tsv dpi site "
-        "inspect|text|items|click|where|rect|settext|box|restore|state [name [text]]\n");
+        "inspect|text|items|click|where|rect|visible|settext|box|restore|state [name [text]]\n");
     return 2;
   }
   const int dpi = std::atoi(argv[2]);

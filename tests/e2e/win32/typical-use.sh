@@ -114,13 +114,14 @@ xdotool mousemove "$x" "$y" click 1
 read -r x y < <(drive where PageControl1)
 # The about page's tab lies right of the settings page's, on the tab row.
 xdotool mousemove $((x - 173 + 95)) $((y - 160 + 10)) click 1
-sleep 0.5
+expect_soon "the about page shows" visible drive visible Label6
 read -r x y < <(drive where Label6)
 xdotool mousemove "$x" "$y" click 1
-sleep 1.5
 page="$site/?qq=Vardelin1.05.20160108"
-expect "the update button, the banner and the address open the site page" \
-  "$(printf '%s\n%s\n%s' "$page" "$page" "$page")" "$(tr -d '\r' <"$work/browser.log" 2>/dev/null)"
+browsed() { tr -d '\r' <"$work/browser.log" 2>/dev/null; }
+# Each link starts a browser process of its own, which takes its time.
+expect_soon "the update button, the banner and the address open the site page" \
+  "$(printf '%s\n%s\n%s' "$page" "$page" "$page")" browsed
 
 # The start command's checks, in their boxes.
 drive click Button1
