@@ -29,6 +29,15 @@ expect() { # what, expected, actual
   fi
 }
 
+# Runs a check until it holds, for at most 30 s.
+wait_for() {
+  for _ in $(seq 300); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # A stand-in xdg-open, first on PATH, keeps the addresses it is given.
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> %q\n' "$work/opened.log" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -125,7 +134,7 @@ expect "the program's entry starts it" "Exec=\"$(readlink -f "$program_file")\""
 expect "the site's entry is a link" "URL=$site/?qq=VardelinD" "$(grep '^URL=' "$work/home/Desktop/Dovremark.desktop")"
 
 click_at 221 420  # "检测更新"
-sleep 1
+wait_for test -s "$work/opened.log" || true
 expect "the update button opens the site page" "$site/?qq=Vardelin1.05.20160108" "$(cat "$work/opened.log" 2>/dev/null)"
 
 click_at 301 420  # "退出程序"
@@ -137,7 +146,7 @@ expect "退出程序 ends the program with exit code 0" 0 "$status"
 xdotool windowactivate --sync "$xev_window" 2>/dev/null || xdotool windowfocus --sync "$xev_window"
 : >"$work/xev.log"
 xdotool key F8
-sleep 0.5
+wait_for grep -q 'keysym 0x[0-9a-f]*, F8' "$work/xev.log" || true
 expect "the keys are given back: F8 reaches xev again" yes \
   "$(grep -q 'keysym 0x[0-9a-f]*, F8' "$work/xev.log" && echo yes || echo no)"
 exit "$fail"
