@@ -19,6 +19,17 @@ expect() {
   fi
 }
 
+# A scratch folder with a copy of the program ($work/program) and a folder to
+# start it from ($work/elsewhere), removed at exit together with the program
+# ($program) if it still runs.
+scratch_program() {
+  work=$(mktemp -d)
+  mkdir -p "$work/program" "$work/elsewhere"
+  cp "$exe" "$work/program/Vardelin.exe"
+  program=
+  trap 'if [ -n "$program" ]; then kill -9 "$program" 2>/dev/null; fi; rm -rf "$work"' EXIT
+}
+
 # The program's X window, waited for at most a minute.
 find_window() {
   local id

@@ -10,15 +10,7 @@ set -euo pipefail
 exe=$1 driver=$2 table=$3 site=$4
 source "$(dirname "$0")/e2e-lib.sh"
 
-work=$(mktemp -d)
-mkdir -p "$work/program" "$work/elsewhere"
-cp "$exe" "$work/program/Vardelin.exe"
-program=
-cleanup() {
-  [ -n "$program" ] && kill -9 "$program" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_program
 
 (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
 program=$!
