@@ -15,22 +15,23 @@ scratch_program
 (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
 program=$!
 
+fields() { echo "$(drive text Edit_X) $(drive text Edit_Y)"; }
+bytes() { od -An -tx1 "$1" 2>/dev/null; }
+
+drive text Edit_X >/dev/null  # waits until the window is up
 xdotool mousemove 123 45
-sleep 0.5
-expect "the fields follow the pointer" "123 45" "$(drive text Edit_X) $(drive text Edit_Y)"
+expect_soon "the fields follow the pointer" "123 45" fields
 xdotool mousemove 321 210
-sleep 0.5
-expect "the fields follow it again" "321 210" "$(drive text Edit_X) $(drive text Edit_Y)"
+expect_soon "the fields follow it again" "321 210" fields
 
 drive click RadioButton_C3
 drive click Button_AddXY
-sleep 0.3
-expect "add appends the tracked point with the right-click tag" "321|210|rightclick" "$(drive items ListBoxXY)"
+expect_soon "add appends the tracked point with the right-click tag" "321|210|rightclick" \
+  drive items ListBoxXY
 
 drive click Button5
-sleep 0.5
-expect "save writes the list in the ANSI code page with CR LF" \
-  "$(printf '321|210|rightclick\r\n' | od -An -tx1)" "$(od -An -tx1 "$work/program/set.dat")"
+expect_soon "save writes the list in the ANSI code page with CR LF" \
+  "$(printf '321|210|rightclick\r\n' | od -An -tx1)" bytes "$work/program/set.dat"
 expect "nothing is written to the working directory" "" "$(ls -A "$work/elsewhere")"
 
 # A file written elsewhere in UTF-16 LE with its mark.
@@ -38,14 +39,12 @@ expect "nothing is written to the working directory" "" "$(ls -A "$work/elsewher
   >"$work/program/set.dat"
 cp "$work/program/set.dat" "$work/utf16.dat"
 drive click Button6
-sleep 0.5
-expect "a UTF-16 LE file loads line for line" "$(printf '1|2|leftclick\n\n中文|3|movemouse')" \
-  "$(drive items ListBoxXY)"
+expect_soon "a UTF-16 LE file loads line for line" "$(printf '1|2|leftclick\n\n中文|3|movemouse')" \
+  drive items ListBoxXY
 rm "$work/program/set.dat"
 drive click Button5
-sleep 0.5
-expect "the next save writes UTF-16 LE with the mark" "$(od -An -tx1 "$work/utf16.dat")" \
-  "$(od -An -tx1 "$work/program/set.dat")"
+expect_soon "the next save writes UTF-16 LE with the mark" "$(bytes "$work/utf16.dat")" \
+  bytes "$work/program/set.dat"
 
 # A load that fails says so and keeps the list.
 rm "$work/program/set.dat"
