@@ -39,16 +39,18 @@ pids+=("$program")
 window=$(find_window)
 drive text Edit_X >/dev/null  # waits until the window is up
 
+fields() { echo "$(drive text Edit_X) $(drive text Edit_Y)"; }
+
 # Capture two points: the fields follow the pointer; Ctrl+S holds them.
 capture() { # x y option
   xdotool windowactivate --sync "$window"
   xdotool mousemove "$1" "$2"
-  sleep 0.4
+  expect_soon "the fields follow the pointer to $1,$2" "$1 $2" fields
   xdotool key --clearmodifiers ctrl+s
   sleep 0.3
   xdotool mousemove 900 700
   sleep 0.4
-  expect "Ctrl+S holds $1,$2 while the pointer moves on" "$1 $2" "$(drive text Edit_X) $(drive text Edit_Y)"
+  expect "Ctrl+S holds $1,$2 while the pointer moves on" "$1 $2" "$(fields)"
   drive click "$3"
   drive click Button_AddXY
   sleep 0.3
@@ -64,8 +66,7 @@ xdotool key F8
 sleep 3.5
 shot running
 xdotool key F9
-sleep 3
-expect "F9 stops and says so" "已经停止..." "$(drive text StatusBar1)"
+expect_soon "F9 stops and says so" "已经停止..." drive text StatusBar1
 before=$(wc -l <"$work/clicks.log")
 sleep 2.5
 expect "no click after the stop" "$before" "$(wc -l <"$work/clicks.log")"
@@ -86,9 +87,8 @@ awk -v fail=0 '
   }' "$work/clicks.txt" || fail=1
 
 drive click Button5
-sleep 0.5
-expect "save writes both entries" "$(printf '260|230|leftclick\r\n500|400|rightclick\r\n' | od -An -tx1)" \
-  "$(od -An -tx1 "$work/program/set.dat")"
+expect_soon "save writes both entries" "$(printf '260|230|leftclick\r\n500|400|rightclick\r\n' | od -An -tx1)" \
+  sh -c 'od -An -tx1 "$1" 2>/dev/null' od "$work/program/set.dat"
 
 # The start made both shortcuts on the desktop.
 for link in Vardelin Dovremark; do
