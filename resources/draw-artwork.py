@@ -9,6 +9,9 @@ Writes, next to this script:
     window.ico            16 x 16, 256 colours: a ring of petals round a white centre
     Sky.vsf               the colour table of the "Sky" style
     artwork-preview.png   all three pictures at 4x, for looking at, not shipped
+    icons/com.quillmere.Vardelin-<N>.png
+                          the petals at 16, 32, 48, 64, 128 and 256 pixels with alpha,
+                          the Linux desktop's icon theme entries
 
 Needs (Debian 12): python3 (standard library only), imagemagick (for the lettering and the
 JPEG encoder) and fonts-dejavu-core (DejaVu Sans Bold). Everything else is drawn here,
@@ -522,42 +525,48 @@ def glove_pixels():
     return out
 
 
+PETAL_COLOURS = [hex_rgb(h) for h in ("#E8434F", "#F7913D", "#F5CF32", "#6CC644",
+                                      "#27B5C4", "#3A7FE8", "#8257D6", "#D94FB0")]
+PETAL_INK = hex_rgb("#3A1F4A")
+
+
+def petal_colour_at(x, y):
+    """The ring of petals on a 16-unit square, None outside it; every size samples this."""
+    c = 7.5
+    # eight petals keep the ring symmetric on a 16-pixel grid
+    n = len(PETAL_COLOURS)
+    dx, dy = x - c, y - c
+    r = math.hypot(dx, dy)
+    if r <= 2.6:
+        return (255, 255, 255)
+    if r <= 3.4:
+        return (235, 205, 120)                   # a soft gold ring round the centre
+    best = None
+    second = 9.0
+    for i in range(n):
+        ang = 2 * math.pi * (i + 0.5) / n - math.pi / 2
+        pcx, pcy = c + math.cos(ang) * 4.9, c + math.sin(ang) * 4.9
+        u = (x - pcx) * math.cos(ang) + (y - pcy) * math.sin(ang)
+        v = -(x - pcx) * math.sin(ang) + (y - pcy) * math.cos(ang)
+        lv = (u / 3.1) ** 2 + (v / 2.2) ** 2
+        if lv <= 1.0 and (best is None or lv < best[0]):
+            if best is not None:
+                second = best[0]
+            best = (lv, PETAL_COLOURS[i], u)
+        elif lv < second:
+            second = lv
+    if best is None:
+        return None
+    lv, col, u = best
+    if lv > 0.6 or second - lv < 0.3:
+        return mix(col, PETAL_INK, 0.5)          # petal rim, and the seam where two overlap
+    return mix(col, (255, 255, 255), 0.35 * clamp(-u / 3.4 + 0.2))
+
+
 def flower_pixels():
     """16 x 16: petals round a white centre, antialiased inside, hard edged outside."""
-    size, c = 16, 7.5
-    # eight petals keep the ring symmetric on a 16-pixel grid
-    petal_colours = [hex_rgb(h) for h in ("#E8434F", "#F7913D", "#F5CF32", "#6CC644",
-                                          "#27B5C4", "#3A7FE8", "#8257D6", "#D94FB0")]
-    n = len(petal_colours)
-    ink = hex_rgb("#3A1F4A")
-
-    def sample(x, y):
-        dx, dy = x - c, y - c
-        r = math.hypot(dx, dy)
-        if r <= 2.6:
-            return (255, 255, 255)
-        if r <= 3.4:
-            return (235, 205, 120)               # a soft gold ring round the centre
-        best = None
-        second = 9.0
-        for i in range(n):
-            ang = 2 * math.pi * (i + 0.5) / n - math.pi / 2
-            pcx, pcy = c + math.cos(ang) * 4.9, c + math.sin(ang) * 4.9
-            u = (x - pcx) * math.cos(ang) + (y - pcy) * math.sin(ang)
-            v = -(x - pcx) * math.sin(ang) + (y - pcy) * math.cos(ang)
-            lv = (u / 3.1) ** 2 + (v / 2.2) ** 2
-            if lv <= 1.0 and (best is None or lv < best[0]):
-                if best is not None:
-                    second = best[0]
-                best = (lv, petal_colours[i], u)
-            elif lv < second:
-                second = lv
-        if best is None:
-            return None
-        lv, col, u = best
-        if lv > 0.6 or second - lv < 0.3:
-            return mix(col, ink, 0.5)            # petal rim, and the seam where two overlap
-        return mix(col, (255, 255, 255), 0.35 * clamp(-u / 3.4 + 0.2))
+    size = 16
+    sample = petal_colour_at
     grid = []
     for y in range(size):
         row = []
@@ -590,6 +599,50 @@ def write_png(path, w, h, rgb):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_png_rgba(path, w, h, rgba):
+    raw = b"".join(b"\0" + rgba[y * w * 4:(y + 1) * w * 4] for y in range(h))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+# ---------------------------------------------------------------------------
+# Theme icons for the Linux desktop: the window's petals, redrawn at each size
+# rather than scaled up from 16 pixels, with the edge as partial alpha.
+
+THEME_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def theme_icon_rgba(size):
+    unit = 16.0 / size
+    # the window icon's ring is centred on pixel 7's middle; here it sits in the middle
+    half = 0.5
+    out = bytearray()
+    for y in range(size):
+        for x in range(size):
+            cols = [petal_colour_at((x + (sx + 0.5) / SS) * unit - half,
+                                    (y + (sy + 0.5) / SS) * unit - half)
+                    for sy in range(SS) for sx in range(SS)]
+            hit = [col for col in cols if col is not None]
+            if not hit:
+                out += bytes(4)
+                continue
+            rgb = [int(sum(col[k] for col in hit) / len(hit) + 0.5) for k in range(3)]
+            out += bytes(rgb + [int(255 * len(hit) / len(cols) + 0.5)])
+    return bytes(out)
+
+
+def write_theme_icons():
+    folder = out_path("icons")
+    os.makedirs(folder, exist_ok=True)
+    for size in THEME_ICON_SIZES:
+        write_png_rgba(os.path.join(folder, "com.quillmere.Vardelin-%d.png" % size),
+                       size, size, theme_icon_rgba(size))
 
 
 def write_preview(glove, flower, flower_palette):
@@ -627,6 +680,7 @@ def main():
     flower, palette = flower_pixels()
     write_ico(out_path("window.ico"), flower, palette, 8)
     write_preview(glove, flower, palette)
+    write_theme_icons()
 
 
 if __name__ == "__main__":
