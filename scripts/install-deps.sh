@@ -12,6 +12,7 @@ packages=(
   liblnk-utils icoutils
   qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev libxdo-dev desktop-file-utils
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
+  debootstrap zstd
 )
 
 missing=()
