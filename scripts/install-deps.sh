@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages that are missing: with --run only what the Linux
+# program needs to build and run, without an argument also what the Windows
+# build and the tests need.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ make pkg-config
-  googletest libbenchmark-dev zlib1g-dev
+run_packages=(
+  cmake ninja-build g++ pkg-config zlib1g-dev
+  qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev
+)
+test_packages=(
+  make googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64
   xvfb openbox xdotool x11-utils imagemagick fonts-wqy-zenhei
   liblnk-utils icoutils
-  qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev libxdo-dev desktop-file-utils
+  libxdo-dev desktop-file-utils
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
   debootstrap zstd
 )
+
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [--run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -9,7 +9,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 1
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh --run
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release --target vardelin
 exec build/linux-release/program/vardelin "$@"
