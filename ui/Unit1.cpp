@@ -300,6 +300,7 @@ void TForm1::Button1Click() {
 void TForm1::Button5Click() {
   // Written beside set.dat and put in its place only when complete, so a
   // failed save leaves the old file as it was.
+  services_.list_place.MakeFolder(AppDir);
   services_.files.ReplaceWhole(ListFilePath(),
                                EncodeListFile(ListBoxXY.Items(), SaveEncoding, services_.ansi));
 }

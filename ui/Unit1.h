@@ -5,6 +5,7 @@
 #include "desktop/DesktopInput.h"
 #include "desktop/FileStore.h"
 #include "desktop/HotKeys.h"
+#include "desktop/ListPlace.h"
 #include "desktop/Shell.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -23,6 +24,7 @@ struct FormServices {
   const AnsiCodePage& ansi;
   Shell& shell;
   HotKeys& hot_keys;
+  ListPlace& list_place;
 };
 
 inline constexpr char kAddPointsFirst[] = "请添加坐标.";
@@ -55,8 +57,8 @@ class TForm1 : public TForm {
   // F9 and Ctrl+A: there is no stop button.
   void StopClicking();
 
-  // The list file, next to the program.
-  std::string ListFilePath() const { return AppDir + "set.dat"; }
+  // The list file, where the entry point keeps it.
+  std::string ListFilePath() const { return services_.list_place.FilePath(AppDir); }
 
   // Unit state.
   std::string AppDir;

@@ -1,5 +1,6 @@
 // The Linux program: X11 desktop services and Qt 6 widgets, handed to the
 // start sequence.
+#include "desktop/posix/DataFolder.h"
 #include "desktop/posix/IconvCodePage.h"
 #include "desktop/posix/LinuxShell.h"
 #include "desktop/posix/PosixFileStore.h"
@@ -48,9 +49,11 @@ int main(int argc, char** argv) {
   const IconvCodePage ansi(IconvCodePage::LocaleCharset());
   LinuxShell shell;
   X11HotKeys hot_keys(display.get());
+  // Installed in /usr/bin, which users cannot write: the list goes to their data folder.
+  DataFolderList list_place;
   QtBackend backend;
   X11HotKeyPump pump(display.get(), hot_keys,
                      [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
   backend.SetInputDrain([&pump] { pump.Drain(); });
-  return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys});
+  return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place});
 }

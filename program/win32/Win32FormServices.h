@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/ListPlace.h"
 #include "desktop/win32/Win32AnsiCodePage.h"
 #include "desktop/win32/Win32DesktopInput.h"
 #include "desktop/win32/Win32FileStore.h"
@@ -17,11 +18,13 @@ struct Win32FormServices {
   Win32FormServices(const Win32FormServices&) = delete;
   Win32FormServices& operator=(const Win32FormServices&) = delete;
 
-  FormServices Get() { return {desktop, files, ansi, shell, hot_keys}; }
+  FormServices Get() { return {desktop, files, ansi, shell, hot_keys, list_place}; }
 
   Win32DesktopInput desktop;
   Win32FileStore files;
   Win32AnsiCodePage ansi;
   Win32Shell shell;
   Win32HotKeys hot_keys;
+  // A portable program: the list travels with the exe.
+  BesideProgram list_place;
 };

@@ -170,4 +170,37 @@ TEST_F(ListEditing, AFailedSaveIsReportedAndTheListStays) {
   EXPECT_EQ(form->ListBoxXY.Items(), Entries{"x"});
 }
 
+TEST_F(ListEditing, SavesAndLoadsWhereTheServicesKeepTheList) {
+  list_place.folder = "/home/u/.local/share/vardelin";
+  const std::string path = "/home/u/.local/share/vardelin/set.dat";
+
+  backend.UserClick(form->Button6);  // nothing saved yet
+  ASSERT_EQ(backend.Boxes().size(), 1u);
+  EXPECT_EQ(backend.Boxes()[0].text, "Cannot open file \"" + path + "\". File not found.");
+
+  form->ListBoxXY.Add("1|2|leftclick");
+  backend.UserClick(form->Button5);
+  EXPECT_EQ(list_place.folders_made, 1) << "the folder is made before the file is written";
+  EXPECT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files.at(path), Bytes("1|2|leftclick\r\n"));
+
+  backend.UserClick(form->Button1);
+  backend.UserClick(form->Button6);
+  EXPECT_EQ(form->ListBoxXY.Items(), Entries{"1|2|leftclick"});
+  EXPECT_EQ(backend.Boxes().size(), 1u);
+}
+
+TEST_F(ListEditing, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
+  list_place.folder = "/home/u/.local/share/vardelin";
+  list_place.folder_failure =
+      "Cannot create file \"/home/u/.local/share/vardelin/set.dat\". Not a directory";
+  form->ListBoxXY.Add("x");
+  backend.UserClick(form->Button5);
+  ASSERT_EQ(backend.Boxes().size(), 1u);
+  EXPECT_EQ(backend.Boxes()[0].text,
+            "Cannot create file \"/home/u/.local/share/vardelin/set.dat\". Not a directory.");
+  EXPECT_TRUE(files.files.empty());
+  EXPECT_EQ(form->ListBoxXY.Items(), Entries{"x"});
+}
+
 }  // namespace

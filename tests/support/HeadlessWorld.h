@@ -3,6 +3,7 @@
 #include "Latin1CodePage.h"
 #include "MemoryFileStore.h"
 #include "RecordingShell.h"
+#include "TestListPlace.h"
 #include "desktop/RecordingDesktop.h"
 #include "ui/Unit1.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -10,7 +11,7 @@
 // Everything the main window meets outside itself, as stand-ins on one
 // virtual clock.
 struct HeadlessWorld {
-  FormServices Services() { return {desktop, files, ansi, shell, hot_keys}; }
+  FormServices Services() { return {desktop, files, ansi, shell, hot_keys, list_place}; }
 
   VirtualClock clock;
   RecordingDesktop desktop{clock};
@@ -18,5 +19,6 @@ struct HeadlessWorld {
   Latin1CodePage ansi;
   RecordingShell shell;
   RecordingHotKeys hot_keys;
+  TestListPlace list_place;
   HeadlessBackend backend{clock};
 };
