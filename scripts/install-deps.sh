@@ -17,6 +17,7 @@ test_packages=(
   liblnk-utils icoutils
   libxdo-dev desktop-file-utils
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
+  dpkg-dev lintian appstream unzip
   debootstrap zstd
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux and Windows presets, and runs every
-# test of both in one ctest run, which ends with ctest's summary line.
+# Installs what is missing, builds the Linux and Windows presets and the
+# packages, and runs every test of both in one ctest run, which ends with
+# ctest's summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,11 @@ for preset in linux windows; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
 done
+
+# The packages in dist/, which the package tests read; from here on a missing
+# one fails those tests instead of skipping them.
+scripts/package.sh
+export VARDELIN_REQUIRE_PACKAGES=1
 
 # One test tree over both builds, so one summary closes the run.
 mkdir -p build/all
