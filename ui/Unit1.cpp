@@ -113,7 +113,7 @@ void TForm1::BuildLayout() {
   PlaceLabel(Add(Label1), 16, 24, "软件名称:");
   PlaceLabel(Add(Label2), 77, 24, "Vardelin");
   PlaceLabel(Add(Label3), 16, 48, "软件版本:");
-  Place(Add(EditVer), {78, 48, 99, 20}, "1.05.20160108", 0);
+  Place(Add(EditVer), {78, 48, 99, 20}, VARDELIN_VERSION, 0);
   EditVer.SetEdges(EdgeStyle::None);
   PlaceLabel(Add(Label5), 16, 72, "官方网站:");
   PlaceLabel(Add(Label6), 77, 72, SiteCaption());
