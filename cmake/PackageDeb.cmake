@@ -8,7 +8,8 @@ string(REGEX REPLACE "^[A-Za-z]+://(www\\.)?([^/:]+).*$" "\\2" VARDELIN_SITE_DOM
   "${VARDELIN_SITE_ADDRESS}")
 set(VARDELIN_MAINTAINER_ADDRESS "maintainers@${VARDELIN_SITE_DOMAIN}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vardelin authors <${VARDELIN_MAINTAINER_ADDRESS}>")
-# AppStream takes screenshots by address only: the site serves the one in docs/ here.
+# AppStream takes screenshots by address only: docs/screenshot-x11.png belongs at
+# this path on the site.
 set(VARDELIN_SCREENSHOT_ADDRESS "${VARDELIN_SITE_ADDRESS}/vardelin/screenshot-x11.png")
 
 install(TARGETS vardelin RUNTIME DESTINATION bin)
