@@ -8,7 +8,8 @@
 # DIST holds the package; WORK receives the root. The bootstrapped root is kept
 # as a tarball in $VARDELIN_ROOT_CACHE (default /var/tmp/vardelin-install-test)
 # and extracted fresh each run; VARDELIN_COLD=1 bootstraps anew. Exits 77 where
-# a root cannot be made here (not root, no debootstrap, no mirror).
+# a root cannot be made here (not root, no debootstrap, no mirror) or there is
+# no package yet.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,8 +44,13 @@ wget -q -T 15 -t 1 -O /dev/null "$mirror/dists/bookworm/InRelease" ||
 shopt -s nullglob
 packages=("$dist"/vardelin_*_amd64.deb)
 shopt -u nullglob
+# Without a package there is nothing to install: skipped, unless the test
+# command built the packages just before (VARDELIN_REQUIRE_PACKAGES=1).
+if [ ${#packages[@]} -eq 0 ] && [ "${VARDELIN_REQUIRE_PACKAGES:-0}" != 1 ]; then
+  skip "no package in $dist: scripts/package.sh builds it"
+fi
 if [ ${#packages[@]} -ne 1 ]; then
-  echo "FAIL: expected one package in $dist, found ${#packages[@]}: run scripts/package.sh first"
+  echo "FAIL: expected one package in $dist, found ${#packages[@]}: run scripts/package.sh"
   exit 1
 fi
 package=${packages[0]}
