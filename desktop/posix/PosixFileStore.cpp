@@ -105,7 +105,8 @@ int CreateBeside(const std::filesystem::path& target, std::string& made) {
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".";
+    std::string name(1, '.');
+    name.append(target.filename().string()).push_back('.');
     for (int i = 0; i < 6; ++i) {
       name += kLetters[random() % (sizeof kLetters - 1)];
     }
