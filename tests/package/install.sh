@@ -72,9 +72,10 @@ root=$work/root
 unmount_root() {
   local target
   # Deepest first; lazily where a process still holds one.
-  for target in $(awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r); do
-    umount "$target" 2>/dev/null || umount -l "$target"
-  done
+  awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r |
+    while read -r target; do
+      umount "$target" 2>/dev/null || umount -l "$target"
+    done
 }
 remove_root() {
   unmount_root
@@ -120,7 +121,8 @@ mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
-mkdir -p -m 1777 /tmp/.X11-unix "$root/tmp/.X11-unix"
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 printf '%s\n' "$sources" >"$root/etc/apt/sources.list"

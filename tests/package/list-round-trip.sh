@@ -109,7 +109,7 @@ first=$(cat "$list")
 expect "the saved list is one left-click entry, CR LF ended" "1 1" \
   "$(grep -cE "$entry" "$list" || true) $(wc -l <"$list")"
 expect "set.dat belongs to $user" "$uid" "$(stat -c %u "$list")"
-expect "nothing was written beside the program" "" "$(ls "$root/usr/bin" | grep -ix set.dat || true)"
+expect "nothing was written beside the program" "" "$(find "$root/usr/bin" -maxdepth 1 -iname set.dat)"
 
 clear_list
 load
