@@ -87,6 +87,10 @@ remove_root() {
   rm -rf --one-file-system "$root"
 }
 trap 'remove_root' EXIT
+# A signal ends the script through its exit trap, which bash skips otherwise.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkdir -p "$work"
 remove_root
 
