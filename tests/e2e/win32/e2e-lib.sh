@@ -1,23 +1,13 @@
 # Helpers the Windows end-to-end scripts share; sourced, with driver, table and
 # site set by the script.
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
-fail=0
 
 # A Unix path as the Windows programs see it.
 winepath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # The window driver on the program's main window at 96 DPI.
 drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
-
-# expect WHAT EXPECTED ACTUAL: a line saying ok or FAIL, remembered in $fail.
-expect() {
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
 
 # A scratch folder with a copy of the program ($work/program) and a folder to
 # start it from ($work/elsewhere), removed at exit together with the program

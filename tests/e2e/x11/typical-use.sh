@@ -19,24 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail=0
-expect() { # what, expected, actual
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
-
-# Runs a check until it holds, for at most 30 s.
-wait_for() {
-  for _ in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/../checks.sh"
 
 # A stand-in xdg-open, first on PATH, keeps the addresses it is given.
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> %q\n' "$work/opened.log" >"$work/bin/xdg-open"
