@@ -1,6 +1,7 @@
 // The platform's file store and ANSI code page on real files: natively, and
 // cross-built under Wine.
 #include "Platform.h"
+#include "TestFolder.h"
 #include "base/AppError.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 class FileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vardelin-files-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = FreshTestFolder("vardelin-files-");
     path_ = (folder_ / "set.dat").string();
   }
   void TearDown() override {

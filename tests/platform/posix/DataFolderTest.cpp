@@ -1,6 +1,7 @@
 // Where the Linux program keeps the list, on real folders: the XDG data
 // folder chosen from the environment, made on save with private new folders,
 // and the list file's own messages when that fails.
+#include "TestFolder.h"
 #include "base/AppError.h"
 #include "desktop/posix/DataFolder.h"
 #include "desktop/posix/PosixFileStore.h"
@@ -91,11 +92,7 @@ TEST(DataHome, FollowsTheXdgRules) {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vardelin-data-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = FreshTestFolder("vardelin-data-");
     saved_umask_ = ::umask(022);
   }
   void TearDown() override {

@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "desktop/posix/DesktopEntry.h"
 #include "desktop/posix/LinuxShell.h"
 #include "outreach/Unit_CreateSoftLink.h"
@@ -277,11 +278,7 @@ TEST(DesktopEntry, ValuesKeepTheirSpacesAndBackslashes) {
 class StandInOpener : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vardelin-opener-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("vardelin-opener-");
     ASSERT_EQ(::mkfifo((dir_ / "release").c_str(), 0600), 0);
     const fs::path opener = dir_ / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n"

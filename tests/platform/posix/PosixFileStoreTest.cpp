@@ -1,6 +1,7 @@
 // The POSIX file store on real files: where a save lands when set.dat is a
 // symbolic link, which mode the new file gets, and a folder the user may not
 // write.
+#include "TestFolder.h"
 #include "base/AppError.h"
 #include "base/ErrorTexts.h"
 #include "desktop/posix/PosixFileStore.h"
@@ -73,11 +74,7 @@ void Write(const fs::path& path, const std::string& text, mode_t mode) {
 class PosixFileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vardelin-posix-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = FreshTestFolder("vardelin-posix-");
     saved_umask_ = ::umask(022);
   }
   void TearDown() override {
