@@ -32,4 +32,8 @@ class DesktopInput {
   virtual void SendButton(MouseButton transition) = 0;
   // Blocks the calling thread.
   virtual void Wait(std::uint32_t milliseconds) = 0;
+  // Where the cursor can be read only when asked for, the point under it at
+  // the moment a hold was asked for. Elsewhere nothing: the hold keeps what the
+  // tracker read last.
+  virtual std::optional<ScreenPoint> ReadCursorAtHold() { return std::nullopt; }
 };

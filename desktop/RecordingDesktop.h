@@ -29,18 +29,22 @@ class RecordingDesktop : public DesktopInput {
   std::optional<ScreenPoint> ReadCursor() override;
   void SendButton(MouseButton transition) override;
   void Wait(std::uint32_t milliseconds) override;
+  std::optional<ScreenPoint> ReadCursorAtHold() override { return point_at_hold_; }
 
   // Where the cursor is; the user "moving the mouse" in a test sets it too.
   ScreenPoint Cursor() const { return cursor_; }
   void PlaceCursor(ScreenPoint point) { cursor_ = point; }
   // While unreadable, ReadCursor answers nothing, as on a locked desktop.
   void SetCursorReadable(bool readable) { readable_ = readable; }
+  // A desktop that reads the cursor only on request answers a hold with this.
+  void SetPointAtHold(std::optional<ScreenPoint> point) { point_at_hold_ = point; }
 
   const std::vector<Call>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
  private:
   VirtualClock& clock_;
+  std::optional<ScreenPoint> point_at_hold_;
   ScreenPoint cursor_{};
   bool readable_ = true;
   std::vector<Call> calls_;

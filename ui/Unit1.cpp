@@ -189,7 +189,7 @@ void TForm1::HotKey(std::uint16_t id) {
   }
   // Compared in this order, acting on every match.
   if (id == HotKeyIds[kCtrlS]) {
-    TimerGetXY.SetEnabled(false);
+    HoldTracker();
   }
   if (id == HotKeyIds[kF8]) {
     Button3.Click();
@@ -254,17 +254,33 @@ void TForm1::FormCreate() {
   SetText(Text() + EditVer.Text());
   AppDir = AppDirFromExePath(App().Backend().ExePath());
   RegisterHotKeys();
+  if (services_.notices != nullptr) {
+    services_.notices->Listen([this](const std::string& text) { StatusBar1.SetText(text); });
+  }
 }
 
 void TForm1::FormDestroy() {
   ReleaseHotKeys();
 }
 
+void TForm1::HoldTracker() {
+  if (TimerGetXY.Enabled()) {
+    if (const auto cursor = services_.desktop.ReadCursorAtHold()) {
+      ShowPosition(*cursor);
+    }
+  }
+  TimerGetXY.SetEnabled(false);
+}
+
+void TForm1::ShowPosition(ScreenPoint point) {
+  Edit_X.SetText(std::to_string(point.x));
+  Edit_Y.SetText(std::to_string(point.y));
+}
+
 void TForm1::TimerGetXYTimer() {
   // An unreadable cursor (a locked desktop) leaves the last position shown.
   if (const auto cursor = services_.desktop.ReadCursor()) {
-    Edit_X.SetText(std::to_string(cursor->x));
-    Edit_Y.SetText(std::to_string(cursor->y));
+    ShowPosition(*cursor);
   }
 }
 

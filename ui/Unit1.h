@@ -6,6 +6,7 @@
 #include "desktop/FileStore.h"
 #include "desktop/HotKeys.h"
 #include "desktop/ListPlace.h"
+#include "desktop/NoticeBoard.h"
 #include "desktop/Shell.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -25,6 +26,9 @@ struct FormServices {
   Shell& shell;
   HotKeys& hot_keys;
   ListPlace& list_place;
+  // Where the desktop has something to say about itself (a service it lacks);
+  // shown in the status bar.
+  NoticeBoard* notices = nullptr;
 };
 
 inline constexpr char kAddPointsFirst[] = "请添加坐标.";
@@ -56,6 +60,9 @@ class TForm1 : public TForm {
   void GroupBox1MouseMove();
   // F9 and Ctrl+A: there is no stop button.
   void StopClicking();
+  // Ctrl+S: the fields keep the position; where the desktop reads the cursor
+  // only on request, the point under it now.
+  void HoldTracker();
 
   // The list file, where the entry point keeps it.
   std::string ListFilePath() const { return services_.list_place.FilePath(AppDir); }
@@ -105,6 +112,7 @@ class TForm1 : public TForm {
   TTimer TimerGetXY;
 
  private:
+  void ShowPosition(ScreenPoint point);
   void BuildLayout();
   void BindHandlers();
   void RegisterHotKeys();

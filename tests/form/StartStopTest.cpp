@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "outreach/SiteLinks.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,55 @@ TEST_F(StartStop, CtrlSHoldsTheTracker) {
   desktop.PlaceCursor({5, 6});
   backend.RunFor(500);
   EXPECT_EQ(form->Edit_X.Text(), "0");
+}
+
+// A desktop that can read the cursor only on request (Wayland) answers the
+// hold with the point under it; elsewhere the hold keeps the last reading.
+TEST_F(StartStop, CtrlSShowsThePointReadAtTheHoldWhileTracking) {
+  struct Case {
+    const char* what;
+    bool held_before;
+    std::optional<ScreenPoint> at_hold;
+    const char* x;
+    const char* y;
+  };
+  const Case cases[] = {
+      {"tracking, the desktop read the point", false, ScreenPoint{1380, 200}, "1380", "200"},
+      {"tracking, the desktop could not tell", false, std::nullopt, "7", "8"},
+      {"already held: the held point stays", true, ScreenPoint{1380, 200}, "7", "8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->TimerGetXY.SetEnabled(true);
+    desktop.PlaceCursor({7, 8});
+    backend.RunFor(100);
+    ASSERT_EQ(form->Edit_X.Text(), "7");
+    desktop.PlaceCursor({9, 9});
+    if (c.held_before) {
+      form->TimerGetXY.SetEnabled(false);
+    }
+    desktop.SetPointAtHold(c.at_hold);
+    backend.PressHotKey(*form, kCtrlS);
+    backend.RunPosted();
+    EXPECT_FALSE(form->TimerGetXY.Enabled());
+    EXPECT_EQ(form->Edit_X.Text(), c.x);
+    EXPECT_EQ(form->Edit_Y.Text(), c.y);
+  }
+}
+
+TEST_F(StartStop, WhatTheDesktopSaysAboutItselfShowsInTheStatusBar) {
+  notices.Post("不能点击");
+  EXPECT_EQ(form->StatusBar1.Text(), "不能点击");
+}
+
+TEST(Notices, ThosePostedBeforeAnyoneListensWaitForTheListener) {
+  NoticeBoard board;
+  board.Post("one");
+  board.Post("two");
+  std::vector<std::string> shown;
+  board.Listen([&](const std::string& text) { shown.push_back(text); });
+  board.Post("three");
+  EXPECT_EQ(shown, (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST_F(StartStop, AHotKeyPressedDuringATickIsHandledAfterIt) {

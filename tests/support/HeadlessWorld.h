@@ -11,7 +11,7 @@
 // Everything the main window meets outside itself, as stand-ins on one
 // virtual clock.
 struct HeadlessWorld {
-  FormServices Services() { return {desktop, files, ansi, shell, hot_keys, list_place}; }
+  FormServices Services() { return {desktop, files, ansi, shell, hot_keys, list_place, &notices}; }
 
   VirtualClock clock;
   RecordingDesktop desktop{clock};
@@ -20,5 +20,6 @@ struct HeadlessWorld {
   RecordingShell shell;
   RecordingHotKeys hot_keys;
   TestListPlace list_place;
+  NoticeBoard notices;
   HeadlessBackend backend{clock};
 };
