@@ -30,6 +30,10 @@ function(vardelin_gzip_configured source output)
 endfunction()
 vardelin_gzip_configured("${VARDELIN_PACKAGING}/vardelin.1.in" "${VARDELIN_PACKAGING_OUT}/vardelin.1")
 install(FILES "${VARDELIN_PACKAGING_OUT}/vardelin.1.gz" DESTINATION share/man/man1)
+# On Wayland the clicks go through /dev/uinput, which only root may open unless
+# this rule lets the user at the seat. Under the prefix's lib/udev/rules.d, which
+# udev reads for /usr and /usr/local alike.
+install(FILES "${VARDELIN_PACKAGING}/60-vardelin-uinput.rules" DESTINATION lib/udev/rules.d)
 vardelin_gzip_configured("${VARDELIN_PACKAGING}/changelog.in" "${VARDELIN_PACKAGING_OUT}/changelog")
 configure_file("${VARDELIN_PACKAGING}/copyright" "${VARDELIN_PACKAGING_OUT}/copyright" @ONLY)
 install(FILES "${VARDELIN_PACKAGING_OUT}/copyright" "${VARDELIN_PACKAGING_OUT}/changelog.gz"
@@ -42,6 +46,10 @@ set(CPACK_PACKAGE_NAME vardelin)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded by Qt at run time on Wayland desktops, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${VARDELIN_PACKAGING}/postinst")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The window speaks Chinese: without a CJK face its texts show as boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -55,4 +63,6 @@ again every period you type in milliseconds, until you stop it.
 .
 F8 starts it from anywhere, F9 or Ctrl+A stops it, and Ctrl+S holds the
 pointer position the window shows. The list is kept in the user's data
-folder. The window is in Chinese; the program needs an X11 session (XTest).]=])
+folder. The window is in Chinese. It works on X11 desktops (XTest) and on
+Wayland desktops, where it clicks through a virtual pointer (uinput): the
+package installs a udev rule that lets the user at the seat use it.]=])

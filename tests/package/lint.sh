@@ -44,6 +44,7 @@ grep -q "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/$app.m
 
 expected_files=(
   ./usr/bin/vardelin
+  ./usr/lib/udev/rules.d/60-vardelin-uinput.rules
   ./usr/share/applications/$app.desktop
   ./usr/share/doc/vardelin/changelog.gz
   ./usr/share/doc/vardelin/copyright
@@ -72,6 +73,7 @@ echo "Depends: $depends"
 grep -qiE 'wine|mingw|xvfb|xdotool|openbox|gtest|googletest|benchmark|imagemagick|lintian|atspi|python' \
   <<<"$depends" && fail "Depends names a build or test tool"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt widgets the program links"
+grep -q 'qt6-wayland' <<<"$depends" || fail "Depends lacks the Wayland platform Qt loads"
 
 top=Vardelin-${version}-win64
 diff -u <(printf '%s\n' "$top/README.txt" "$top/Vardelin.exe") <(unzip -Z1 "$dist/$zip" | sort) ||
