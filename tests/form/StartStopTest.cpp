@@ -170,14 +170,14 @@ TEST_F(StartStop, WhatTheDesktopSaysAboutItselfShowsInTheStatusBar) {
   EXPECT_EQ(form->StatusBar1.Text(), "不能点击");
 }
 
-TEST(Notices, ThosePostedBeforeAnyoneListensWaitForTheListener) {
+TEST(Notices, ALaterNoticeDoesNotHideAnEarlierOneAndNoneIsLostBeforeAnyoneListens) {
   NoticeBoard board;
   board.Post("one");
   board.Post("two");
   std::vector<std::string> shown;
   board.Listen([&](const std::string& text) { shown.push_back(text); });
   board.Post("three");
-  EXPECT_EQ(shown, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"one；two", "one；two；three"}));
 }
 
 TEST_F(StartStop, AHotKeyPressedDuringATickIsHandledAfterIt) {
