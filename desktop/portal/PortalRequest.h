@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+inline constexpr char kPortalService[] = "org.freedesktop.portal.Desktop";
+inline constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+
+// The last part of the portal's request and session paths that stands for us:
+// the bus's unique name without the ':' and with '.' as '_'.
+QString PortalSenderPart(const QDBusConnection& bus);
+
+// One call of a portal method whose answer comes later, in the Response signal
+// of a request object. Reports once, then deletes itself; its parent deletes it
+// sooner, without a report.
+class PortalRequest : public QObject {
+  Q_OBJECT
+
+ public:
+  // The Response code (0 done, 1 cancelled by the user, 2 refused otherwise),
+  // or nothing when the call itself failed: no portal there, or no such method.
+  using Done = std::function<void(std::optional<uint> code, const QVariantMap& results)>;
+
+  // `arguments` come before the options, which receive our handle_token.
+  PortalRequest(QDBusConnection bus, const QString& interface, const QString& method,
+                QVariantList arguments, QVariantMap options, Done done, QObject* parent);
+  ~PortalRequest() override;
+
+  // The portal left the bus: no Response will come.
+  void Abandon();
+
+ private Q_SLOTS:
+  void OnResponse(uint code, const QVariantMap& results);
+
+ private:
+  void Listen(const QString& path);
+  void Forget();
+  void Finish(std::optional<uint> code, const QVariantMap& results);
+
+  QDBusConnection bus_;
+  QString path_;
+  Done done_;
+};
