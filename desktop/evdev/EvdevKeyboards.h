@@ -1,0 +1,81 @@
+#pragma once
+
+#include "desktop/chords/ChordHotKeys.h"
+#include "desktop/evdev/KeyChordReader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Where a hot key pump reads chords from: descriptors to wait on, and a read
+// of whatever waits behind them.
+class ChordSource {
+ public:
+  virtual ~ChordSource() = default;
+  // The descriptors to wait on for reading; they change as keyboards come and go.
+  virtual std::vector<int> Fds() const = 0;
+  // Hands on every chord that waits, without blocking.
+  virtual void Read(const std::function<void(const Chord&)>& chord) = 0;
+};
+
+// Every keyboard under a folder of evdev nodes that this user may read, read
+// without a grab, so the focused program still gets the keys. Keyboards
+// plugged in later, or that become readable once udev has set their
+// permissions, are opened as the folder reports them; one unplugged is dropped.
+class EvdevKeyboards : public ChordSource {
+ public:
+  explicit EvdevKeyboards(std::filesystem::path folder = "/dev/input");
+  ~EvdevKeyboards() override;
+  EvdevKeyboards(const EvdevKeyboards&) = delete;
+  EvdevKeyboards& operator=(const EvdevKeyboards&) = delete;
+
+  // True while at least one keyboard is open.
+  bool Any() const { return !keyboards_.empty(); }
+  // The open keyboards, and the watch on the folder.
+  std::vector<int> Fds() const override;
+  // Reads every keyboard's waiting events, then the folder's changes.
+  void Read(const std::function<void(const Chord&)>& chord) override;
+
+ private:
+  struct Keyboard;
+  struct KeyEvent {
+    std::int64_t microseconds;
+    int source;
+    unsigned int code;
+    int value;
+  };
+  class UniqueFd {
+   public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd();
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+      std::swap(fd_, other.fd_);
+      return *this;
+    }
+    int get() const { return fd_; }
+
+   private:
+    int fd_ = -1;
+  };
+
+  // Opens the node of that name when it is a readable keyboard not yet open.
+  void Consider(const std::string& name);
+  void Rescan();
+  void Drop(const std::string& name);
+  // Appends the keyboard's key events; false when the keyboard is gone.
+  bool ReadKeyboard(Keyboard& keyboard, std::vector<KeyEvent>& events);
+  void Resync(Keyboard& keyboard);
+  void ReadFolderChanges();
+
+  std::filesystem::path folder_;
+  UniqueFd watch_;
+  std::vector<std::unique_ptr<Keyboard>> keyboards_;
+  KeyChordReader reader_;
+  int next_source_ = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "desktop/chords/ChordHotKeys.h"
+#include "desktop/evdev/EvdevKeyboards.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+// Reads the chords a source (the kernel's keyboards) brings in, from Qt's
+// loop, and hands on the id of each one registered. Nothing is read while a
+// handler runs, so a key pressed during a tick is handled after it.
+class EvdevHotKeyPump : public QObject {
+ public:
+  EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys,
+                  std::function<void(std::uint16_t)> deliver);
+
+  // Hands on every chord waiting, then follows the keyboards that came or went.
+  void Drain();
+
+ private:
+  void FollowSource();
+
+  ChordSource& source_;
+  const ChordHotKeys& keys_;
+  std::function<void(std::uint16_t)> deliver_;
+  // Owned as children of the pump.
+  std::map<int, QSocketNotifier*> notifiers_;
+};

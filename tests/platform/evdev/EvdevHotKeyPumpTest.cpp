@@ -1,0 +1,170 @@
+#include "program/qt/EvdevHotKeyPump.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ids = std::vector<std::uint16_t>;
+
+// Keyboards that are pipes: a byte on a pipe stands for the next chord queued
+// for it, so the pump waits on real descriptors.
+class PipeKeyboards : public ChordSource {
+ public:
+  ~PipeKeyboards() override {
+    while (!pipes_.empty()) {
+      Unplug(pipes_.begin()->first);
+    }
+  }
+
+  int Plug() {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    const int keyboard = next_++;
+    pipes_[keyboard] = {ends[0], ends[1], {}};
+    return keyboard;
+  }
+  void Unplug(int keyboard) {
+    close(pipes_.at(keyboard).read);
+    close(pipes_.at(keyboard).write);
+    pipes_.erase(keyboard);
+  }
+  void Press(int keyboard, Chord chord) {
+    pipes_.at(keyboard).chords.push_back(chord);
+    EXPECT_EQ(write(pipes_.at(keyboard).write, "k", 1), 1);
+  }
+  // Done inside the next read, as a keyboard comes or goes while keys are read.
+  void DuringNextRead(std::function<void()> change) { change_ = std::move(change); }
+
+  std::vector<int> Fds() const override {
+    std::vector<int> fds;
+    for (const auto& [keyboard, pipe] : pipes_) {
+      fds.push_back(pipe.read);
+    }
+    return fds;
+  }
+  void Read(const std::function<void(const Chord&)>& chord) override {
+    for (auto& [keyboard, pipe] : pipes_) {
+      while (!pipe.chords.empty()) {
+        char byte = 0;
+        ASSERT_EQ(read(pipe.read, &byte, 1), 1);
+        chord(pipe.chords.front());
+        pipe.chords.pop_front();
+      }
+    }
+    if (change_) {
+      std::exchange(change_, nullptr)();
+    }
+  }
+
+ private:
+  struct Pipe {
+    int read;
+    int write;
+    std::deque<Chord> chords;
+  };
+  std::map<int, Pipe> pipes_;
+  int next_ = 0;
+  std::function<void()> change_;
+};
+
+class EvdevHotKeyPumpTest : public ::testing::Test {
+ protected:
+  EvdevHotKeyPumpTest() {
+    f8_ = keys_.NewAtom("1");
+    ctrl_s_ = keys_.NewAtom("11");
+    keys_.Register(f8_, 0, kVirtualKeyF8);
+    keys_.Register(ctrl_s_, kModControl, kVirtualKeyS);
+    warnings_.clear();
+    previous_handler_ =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type != QtDebugMsg && type != QtInfoMsg) {
+            warnings_.push_back(text.toStdString());
+          }
+        });
+  }
+  // Qt complains of a notifier left on a closed descriptor (and disables it).
+  ~EvdevHotKeyPumpTest() override {
+    qInstallMessageHandler(previous_handler_);
+    EXPECT_EQ(warnings_, std::vector<std::string>{});
+  }
+
+  bool WaitForDelivered(std::size_t count) {
+    return QTest::qWaitFor([&] { return delivered_.size() >= count; }, 10000);
+  }
+
+  int argc_ = 1;
+  char name_[11] = "evdev_test";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication application_{argc_, argv_};
+  ChordHotKeys keys_;
+  std::uint16_t f8_ = 0;
+  std::uint16_t ctrl_s_ = 0;
+  PipeKeyboards keyboards_;
+  Ids delivered_;
+  static inline std::vector<std::string> warnings_;
+  QtMessageHandler previous_handler_ = nullptr;
+  std::function<void(std::uint16_t)> deliver_ = [this](std::uint16_t id) {
+    delivered_.push_back(id);
+  };
+};
+
+TEST_F(EvdevHotKeyPumpTest, TheLoopHandsOnTheIdsOfRegisteredChordsOnly) {
+  const int keyboard = keyboards_.Plug();
+  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  keyboards_.Press(keyboard, {0, kVirtualKeyF8});
+  keyboards_.Press(keyboard, {kModShift, kVirtualKeyF8});
+  keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
+  ASSERT_TRUE(WaitForDelivered(2));
+  EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_}));
+}
+
+// The form's input drain reads before a tick, with no loop turning.
+TEST_F(EvdevHotKeyPumpTest, DrainHandsOnWhatWaitsAtOnce) {
+  const int keyboard = keyboards_.Plug();
+  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
+  pump.Drain();
+  EXPECT_EQ(delivered_, Ids{ctrl_s_});
+  pump.Drain();
+  EXPECT_EQ(delivered_, Ids{ctrl_s_}) << "nothing twice";
+}
+
+// A keyboard plugged in while keys are read is waited on from then on; one
+// unplugged is no longer, even when the next one gets its descriptor's number.
+TEST_F(EvdevHotKeyPumpTest, KeyboardsThatComeAndGoAreFollowed) {
+  const int first = keyboards_.Plug();
+  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  int second = -1;
+  keyboards_.DuringNextRead([&] {
+    second = keyboards_.Plug();
+    keyboards_.Unplug(first);
+  });
+  keyboards_.Press(first, {0, kVirtualKeyF8});
+  ASSERT_TRUE(WaitForDelivered(1));
+  ASSERT_GE(second, 0);
+
+  keyboards_.Press(second, {kModControl, kVirtualKeyS});
+  ASSERT_TRUE(WaitForDelivered(2)) << "the keyboard plugged in later";
+
+  int third = -1;
+  keyboards_.DuringNextRead([&] {
+    keyboards_.Unplug(second);
+    third = keyboards_.Plug();
+  });
+  keyboards_.Press(second, {0, kVirtualKeyF8});
+  ASSERT_TRUE(WaitForDelivered(3));
+  keyboards_.Press(third, {0, kVirtualKeyF8});
+  ASSERT_TRUE(WaitForDelivered(4)) << "a keyboard on a reused descriptor number";
+  EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_, f8_, f8_}));
+}
+
+}  // namespace
