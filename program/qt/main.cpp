@@ -1,59 +1,14 @@
-// The Linux program: X11 desktop services and Qt 6 widgets, handed to the
-// start sequence.
-#include "desktop/posix/DataFolder.h"
-#include "desktop/posix/IconvCodePage.h"
-#include "desktop/posix/LinuxShell.h"
-#include "desktop/posix/PosixFileStore.h"
-#include "desktop/x11/X11DesktopInput.h"
-#include "desktop/x11/X11HotKeys.h"
-#include "program/StartUp.h"
-#include "program/qt/X11HotKeyPump.h"
-#include "ui/qt/QtBackend.h"
+// The Linux program: on a Wayland desktop a native Wayland client, otherwise
+// an X11 one, each with its own desktop services.
+#include "program/qt/WaylandProgram.h"
+#include "program/qt/X11Program.h"
 
-#include <QApplication>
-
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
-
-// Last: Xlib's macros would spoil the headers above.
-#include <X11/Xlib.h>
-
-namespace {
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
-  const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) {
-    std::fprintf(stderr,
-                 "vardelin: no X display (is DISPLAY set?); the program needs an X11 desktop\n");
-    return 1;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr && *wayland != '\0') {
+    return RunOnWayland(argc, argv);
   }
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      wayland != nullptr && *wayland != '\0') {
-    std::fprintf(
-        stderr,
-        "vardelin: this is a Wayland session; clicks and hot keys reach X11 programs only\n");
-  }
-  // The window lives on the same X server the clicks and the keys go through.
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication application(argc, argv);
-
-  X11DesktopInput desktop(display.get());
-  PosixFileStore files;
-  const IconvCodePage ansi(IconvCodePage::LocaleCharset());
-  LinuxShell shell;
-  X11HotKeys hot_keys(display.get());
-  // Installed in /usr/bin, which users cannot write: the list goes to their data folder.
-  DataFolderList list_place;
-  QtBackend backend;
-  X11HotKeyPump pump(display.get(), hot_keys,
-                     [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
-  backend.SetInputDrain([&pump] { pump.Drain(); });
-  return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place});
+  return RunOnX11(argc, argv);
 }

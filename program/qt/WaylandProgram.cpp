@@ -1,0 +1,88 @@
+#include "program/qt/WaylandProgram.h"
+
+#include "desktop/NoticeBoard.h"
+#include "desktop/chords/ChordHotKeys.h"
+#include "desktop/posix/DataFolder.h"
+#include "desktop/posix/IconvCodePage.h"
+#include "desktop/posix/LinuxShell.h"
+#include "desktop/posix/PosixFileStore.h"
+#include "desktop/wayland/WaylandDesktopInput.h"
+#include "program/HotKeyQueue.h"
+#include "program/StartUp.h"
+#include "program/qt/PointerCapture.h"
+#include "program/qt/WaylandKeys.h"
+#include "ui/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace {
+
+// What the status bar says when the desktop does not tell where the pointer is.
+constexpr char kNoPositionNotice[] = "此桌面不告知鼠标位置，Ctrl+S 取不到坐标";
+
+DesktopBox BoxOfScreens() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect box = primary != nullptr ? primary->virtualGeometry() : QRect(0, 0, 1, 1);
+  return {box.left(), box.top(), std::max(box.width(), 1), std::max(box.height(), 1)};
+}
+
+// The virtual pointer's axes span every screen: it is made again when they change.
+void FollowScreens(QObject& context, WaylandDesktopInput& desktop) {
+  const auto follow = [&context, &desktop](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, &context,
+                     [&desktop] { desktop.SetDesktopBox(BoxOfScreens()); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) {
+    follow(screen);
+  }
+  QObject::connect(qApp, &QGuiApplication::screenAdded, &context, [&desktop, follow](QScreen* s) {
+    follow(s);
+    desktop.SetDesktopBox(BoxOfScreens());
+  });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, &context,
+                   [&desktop] { desktop.SetDesktopBox(BoxOfScreens()); });
+}
+
+}  // namespace
+
+int RunOnWayland(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "wayland");
+  QApplication application(argc, argv);
+
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(BoxOfScreens(), notices);
+  QObject screens;
+  FollowScreens(screens, desktop);
+  PosixFileStore files;
+  const IconvCodePage ansi(IconvCodePage::LocaleCharset());
+  LinuxShell shell;
+  ChordHotKeys hot_keys;
+  DataFolderList list_place;
+  QtBackend backend;
+
+  // Ctrl+S holds the point under the pointer, which must first be found.
+  PointerCapture capture;
+  bool told_no_position = false;
+  HotKeyQueue queue(
+      [&hot_keys](std::uint16_t id) {
+        const auto chord = hot_keys.Registered().find(id);
+        return chord != hot_keys.Registered().end() &&
+               chord->second == Chord{kModControl, kVirtualKeyS};
+      },
+      [&](std::uint16_t, std::function<void()> then) {
+        capture.Capture([&, then](std::optional<ScreenPoint> point) {
+          desktop.HoldAt(point);
+          if (!point && !told_no_position) {
+            told_no_position = true;
+            notices.Post(kNoPositionNotice);
+          }
+          then();
+        });
+      },
+      [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
+  WaylandKeys keys(hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); });
+  backend.SetInputDrain([&keys] { keys.Drain(); });
+  return StartProgram(backend,
+                      FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices});
+}
