@@ -77,6 +77,9 @@ make_initrd() {
   # Uncompressed: unpacking costs less under emulation than inflating.
   (cd "$work/tree" && find . | cpio --quiet -o -H newc -R 0:0) >"$work/initrd.img"
   mv -f "$work/initrd.img" "$initrd"
+  # qemu reads the whole initrd when it starts, so a run still booting an
+  # older one loses nothing.
+  find "$dest" -maxdepth 1 -name 'initrd-*.img' ! -path "$initrd" -delete
   rm -rf "$work"
   work=
 }

@@ -5,7 +5,7 @@
 #   run.sh SCENARIO [ARGS...]
 # A fresh scratch folder, writable in the guest at the same path and named
 # there by $SCRATCH, receives scenario.log (its output), console.log (the
-# guest's console) and whatever the scenario leaves. It is made under
+# guest's console, to follow with tail -f) and whatever the scenario leaves. It is made under
 # $VARDELIN_GUEST_SCRATCH when set (emptied first), else under /tmp, and kept.
 # VARDELIN_GUEST_TIMEOUT (seconds, default 540) bounds the whole machine.
 # VARDELIN_GUEST_TOOLS, the folder holding vardelin_vinput and
@@ -86,6 +86,10 @@ elif [ ! -f "$scratch/exit-code" ]; then
   code=1
 else
   code=$(cat "$scratch/exit-code")
+  if ! [[ $code =~ ^[0-9]+$ ]]; then
+    echo "FAIL: the scenario's exit code reads \"$code\""
+    code=1
+  fi
 fi
 echo "guest: ${elapsed_ms} ms, scenario exit code $code, scratch $scratch"
 if [ "$code" -ne 0 ] && [ "$code" -ne 77 ]; then

@@ -2,24 +2,27 @@
 # sourced, as root, by a bash scenario. Every wait polls a condition; a wait
 # that runs out says what it waited for and returns 1.
 #
-#   guest_setup [RULES...]        modules, udev (with extra rules files) and the test user
-#   guest_start_sway              two 1280x800 headless outputs side by side
-#   guest_start_weston            the drm backend on the emulated VGA, kiosk shell
-#   guest_stop_compositor
-#   guest_start_wev [LOG]         wev as the test user, waits until it has the focus
-#   guest_start_vinput            vardelin_vinput as the test user, waits for "ready"
-#   guest_vinput COMMAND          one command to it, waits for "ok"
+#   guest_setup [RULES...]          guest_user_env, guest_load_modules, guest_start_udev
+#   guest_user_env                  the test user "tester" (uid 1000, groups tester, input)
+#   guest_load_modules [NAME...]    uinput, evdev, bochs and any others named
+#   guest_start_udev [RULES...]     udevd with the input group's uinput rule and these files
+#   guest_start_sway                two 1280x800 headless outputs side by side
+#   guest_start_weston              the drm backend on the emulated VGA, kiosk shell
+#   guest_stop_compositor           and wev and vinput with it
+#   guest_start_wev [LOG]           wev as the test user, waits until it has the focus
+#   guest_start_vinput              vardelin_vinput as the test user, waits for "ready"
+#   guest_vinput COMMAND            one command to it, waits for "ok"
 #   guest_vinput_node keyboard|mouse  its device's /dev/input/eventN
-#   guest_run_as_user CMD...      uid 1000 ("tester", groups tester and input)
+#   guest_run_as_user CMD...        as the test user
 #   guest_spawn_as_user LOG CMD...  the same in the background, pid in GUEST_SPAWNED_PID
 #   guest_wait_for DESC SECONDS CMD...
-#   guest_compositor_has_device NODE
-#   guest_elapsed_ms              milliseconds since the guest's kernel started
+#   guest_compositor_has_device NODE  whether the compositor holds NODE open
+#   guest_elapsed_ms                milliseconds since the guest's kernel started
 #
 # The tools (vardelin_vinput, vardelin_launcher) come from $VARDELIN_GUEST_TOOLS,
-# which run.sh passes in. After a compositor starts: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are exported
-# (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID names it, its output goes to
-# $SCRATCH/<name>.log.
+# which run.sh passes in. After a compositor starts, WAYLAND_DISPLAY and
+# XDG_RUNTIME_DIR are exported (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID
+# names it and its output goes to $SCRATCH/sway.log or $SCRATCH/weston.log.
 
 # udevd and udevadm decline to work in a chroot unless told.
 export SYSTEMD_IGNORE_CHROOT=1
@@ -252,7 +255,7 @@ guest_start_wev() {
 guest_start_vinput() {
   local answer
   coproc GUEST_VINPUT { guest_run_as_user "$GUEST_TOOLS/vardelin_vinput" \
-    --compositor-pid "$GUEST_COMPOSITOR_PID" \
+    ${GUEST_COMPOSITOR_PID:+--compositor-pid "$GUEST_COMPOSITOR_PID"} \
     2>>"$SCRATCH/vinput.log"; }
   if ! read -r -t 60 answer <&"${GUEST_VINPUT[0]}" || [ "$answer" != ready ]; then
     echo "FAIL: vinput did not become ready: ${answer:-no answer}"
