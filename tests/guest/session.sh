@@ -34,6 +34,12 @@ GUEST_RUNTIME_DIR=/run/user/$GUEST_UID
 GUEST_COMPOSITOR_PID=
 GUEST_WEV_PID=
 
+guest_has_tool() {
+  [ -x "$GUEST_TOOLS/$1" ] && return 0
+  echo "FAIL: no $1 in \"$GUEST_TOOLS\" (VARDELIN_GUEST_TOOLS names the build folder of tests/guest)"
+  return 1
+}
+
 guest_elapsed_ms() {
   local uptime
   read -r uptime _ </proc/uptime
@@ -200,6 +206,7 @@ EOF
 # the devices for it while it runs as the test user.
 guest_start_weston() {
   local config=$GUEST_HOME/weston.ini
+  guest_has_tool vardelin_launcher || return 1
   # bochs offers 1280x800 among its modes; idle-time 0 keeps the screen on;
   # without acceleration a relative move of N moves N pixels.
   cat >"$config" <<'EOF'
@@ -254,6 +261,7 @@ guest_start_wev() {
 
 guest_start_vinput() {
   local answer
+  guest_has_tool vardelin_vinput || return 1
   coproc GUEST_VINPUT { guest_run_as_user "$GUEST_TOOLS/vardelin_vinput" \
     ${GUEST_COMPOSITOR_PID:+--compositor-pid "$GUEST_COMPOSITOR_PID"} \
     2>>"$SCRATCH/vinput.log"; }
