@@ -8,9 +8,15 @@
 
 namespace {
 
-// A compositor maps a new surface and tells it about the pointer within a
-// frame or two; one that has not done so by then never will.
-constexpr int kGiveUpMs = 1500;
+// A compositor tells a surface it maps under the pointer where the pointer is.
+// How long the mapping takes is another matter (a full-screen buffer drawn in
+// software on a busy machine), so the waits start once every surface has drawn
+// its first frame. Sway 1.7 looks for the surface under a still pointer only
+// when it applies a layout change, and on a busy machine may do so before the
+// new surface takes input: surfaces that heard nothing are made again.
+constexpr int kAfterDrawnMs = 500;
+constexpr int kAttempts = 4;
+constexpr int kGiveUpMs = 20000;
 
 }  // namespace
 
@@ -19,8 +25,9 @@ constexpr int kGiveUpMs = 1500;
 class PointerCapture::Veil : public QWidget {
  public:
   Veil(QScreen* screen, PointerCapture& capture) : screen_(screen), capture_(capture) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                   Qt::WindowStaysOnTopHint);
+    // Wayland leaves the keyboard focus to the compositor, which may hand it
+    // to the new surface for its instant; it goes back when the surface goes.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -33,6 +40,12 @@ class PointerCapture::Veil : public QWidget {
 
  protected:
   void enterEvent(QEnterEvent* event) override { Report(event->position()); }
+  void paintEvent(QPaintEvent*) override {
+    if (!drawn_) {
+      drawn_ = true;
+      capture_.Drawn();
+    }
+  }
   void mouseMoveEvent(QMouseEvent* event) override { Report(event->position()); }
 
  private:
@@ -44,11 +57,11 @@ class PointerCapture::Veil : public QWidget {
 
   QScreen* screen_;
   PointerCapture& capture_;
+  bool drawn_ = false;
 };
 
 PointerCapture::PointerCapture() {
   give_up_.setSingleShot(true);
-  give_up_.setInterval(kGiveUpMs);
   connect(&give_up_, &QTimer::timeout, this, [this] { Finish(std::nullopt); });
 }
 
@@ -60,10 +73,42 @@ void PointerCapture::Capture(Done done) {
     return;
   }
   answered_ = false;
+  attempts_ = 0;
+  give_up_.start(kGiveUpMs);
+  PutVeils();
+}
+
+void PointerCapture::PutVeils() {
+  RemoveVeils();
+  ++attempts_;
+  undrawn_ = 0;
   for (QScreen* screen : QGuiApplication::screens()) {
+    ++undrawn_;
     veils_.push_back(std::make_unique<Veil>(screen, *this));
   }
-  give_up_.start();
+}
+
+void PointerCapture::RemoveVeils() {
+  for (auto& veil : veils_) {
+    veil->hide();
+    veil.release()->deleteLater();
+  }
+  veils_.clear();
+}
+
+void PointerCapture::Drawn() {
+  if (--undrawn_ == 0 && !answered_ && !waiting_.empty()) {
+    QTimer::singleShot(kAfterDrawnMs, this, [this, attempt = attempts_] {
+      if (answered_ || waiting_.empty() || attempt != attempts_) {
+        return;
+      }
+      if (attempts_ < kAttempts) {
+        PutVeils();
+      } else {
+        Finish(std::nullopt);
+      }
+    });
+  }
 }
 
 void PointerCapture::Seen(ScreenPoint point) {
@@ -81,11 +126,7 @@ void PointerCapture::Finish(std::optional<ScreenPoint> point) {
     return;
   }
   give_up_.stop();
-  for (auto& veil : veils_) {
-    veil->hide();
-    veil.release()->deleteLater();
-  }
-  veils_.clear();
+  RemoveVeils();
   for (const Done& done : std::exchange(waiting_, {})) {
     done(point);
   }

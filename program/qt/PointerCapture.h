@@ -30,6 +30,10 @@ class PointerCapture : public QObject {
 
  private:
   class Veil;
+  // Puts a surface on every screen, in place of those there were.
+  void PutVeils();
+  void RemoveVeils();
+  void Drawn();
   void Seen(ScreenPoint point);
   void Finish(std::optional<ScreenPoint> point);
 
@@ -37,4 +41,6 @@ class PointerCapture : public QObject {
   std::vector<Done> waiting_;
   QTimer give_up_;
   bool answered_ = false;
+  int undrawn_ = 0;
+  int attempts_ = 0;
 };

@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# The typical use of the Linux program on a real Wayland compositor, in the
+# test machine (run there by tests/guest/run.sh, as root): the program as a
+# native Wayland client, wev (a Wayland client nobody here wrote) as the
+# target, vardelin_vinput as the user's keyboard and second mouse, and the
+# window read and pressed over AT-SPI as a screen reader does.
+#   typical-use.sh PROGRAM RULES sway|weston
+# RULES is the udev rule the package installs. On sway the two outputs sit
+# side by side and each has a wev; on weston one output and one wev.
+#
+# Ctrl+S holds the point under the pointer (on sway, on the second output),
+# "添加" adds it; F8 typed while wev has the focus starts the list, F9 stops
+# it; wev sees every button at the right surface point, in whole ticks, with
+# the waits between; after another mouse moved the pointer away, a point the
+# virtual pointer already stood on is reached again; "保存" writes set.dat;
+# "退出程序" ends the program with exit code 0. Last, without access to
+# /dev/uinput the status bar says so.
+set -uo pipefail
+program_file=$1 rules=$2 compositor=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../guest/session.sh"
+source "$here/../checks.sh"
+
+step_started=$(guest_elapsed_ms)
+step() {
+  local now
+  now=$(guest_elapsed_ms)
+  echo "time: $1 $((now - step_started)) ms"
+  step_started=$now
+}
+die() {
+  echo "FAIL: $*"
+  for log in "$SCRATCH"/program*.log; do
+    [ -f "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }
+  done
+  exit 1
+}
+
+# The surface point wev saw last, as "X Y" in whole pixels.
+pointer_at() {
+  grep -E 'wl_pointer\] (enter|motion):' "$1" 2>/dev/null | tail -n1 |
+    sed -E 's/.*x, y: ([-0-9]+)\.[0-9]+, ([-0-9]+)\.[0-9]+$/\1 \2/'
+}
+pointer_moved_to() { [ "$(pointer_at "$1")" = "$2" ]; }
+
+# The buttons wev saw, one line each: TIME BUTTON STATE X Y WEV, where X Y is
+# the surface point of the last enter or motion before it. wev binds a pointer
+# again each time the seat's devices change, so an event may come once per
+# binding: each (time, button, state) counts once.
+buttons() {
+  local log
+  for log in "$@"; do
+    awk -v wev="$(basename "$log" .log)" '
+      /wl_pointer\] (enter|motion):/ { p = $0; sub(/.*x, y: /, "", p); split(p, q, /[.,] */); at = q[1] " " q[3] }
+      /wl_pointer\] button:/ {
+        t = $0; sub(/.*time: /, "", t); sub(/;.*/, "", t)
+        b = $0; sub(/.*button: /, "", b); sub(/ .*/, "", b)
+        s = $0; sub(/.*state: /, "", s); sub(/ .*/, "", s)
+        if (!seen[t " " b " " s]++) print t, b, s, at, wev
+      }' "$log"
+  done | sort -s -n -k1,1
+}
+presses() { buttons "${wevs[@]}" | awk '$3 == 1' | wc -l; }
+events() { buttons "${wevs[@]}" | wc -l; }
+# For waits, which run their command again and again.
+presses_at_least() { [ "$(presses)" -ge "$1" ]; }
+events_more_than() { [ "$(events)" -gt "$1" ]; }
+whole_ticks() { [ $(($(events) % 4)) -eq 0 ]; }
+
+# The form, over AT-SPI, through one long-lived helper (a Python start costs
+# seconds here).
+remote() {
+  local answer
+  (IFS=$'\t'; echo "$*") >&"${REMOTE[1]}"
+  if ! read -r -t 120 answer <&"${REMOTE[0]}"; then
+    echo "FAIL: no answer from the AT-SPI helper to: $*"
+    return 1
+  fi
+  case $answer in
+    ok*) remote_answer=${answer#ok} remote_answer=${remote_answer# } ;;
+    *) echo "$answer (to: $*)"; return 1 ;;
+  esac
+}
+
+start_session_bus() {
+  local bus=$GUEST_RUNTIME_DIR/bus
+  guest_spawn_as_user "$SCRATCH/session-bus.log" dbus-daemon --session --nofork \
+    --address="unix:path=$bus"
+  guest_wait_for "the session bus" 30 test -S "$bus" || return 1
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
+  # The accessibility bus and its registry, as a desktop session starts them.
+  guest_spawn_as_user "$SCRATCH/at-spi.log" /usr/libexec/at-spi-bus-launcher \
+    --launch-immediately --a11y=1
+}
+
+start_program() {
+  local log=$1
+  guest_spawn_as_user "$log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8 "$program_file"
+  program=$GUEST_SPAWNED_PID
+}
+
+# Moves the user's second mouse to a desktop point: into the top left corner
+# first, where the compositor stops it, then by the point's offsets (pointer
+# acceleration is off).
+pointer_to() {
+  guest_vinput "move -9000 -9000" && guest_vinput "move $1 $2"
+}
+
+# Ctrl+S with the pointer at X,Y over wev LOG; the fields must show X,Y, then
+# OPTION is chosen and "添加" pressed.
+hold_and_add() {
+  local x=$1 y=$2 log=$3 option=$4
+  pointer_to "$x" "$y" || return 1
+  guest_wait_for "the pointer in $(basename "$log")" 30 test -n "$(pointer_at "$log")" || return 1
+  guest_vinput "key ctrl+s" || return 1
+  remote wait-text "鼠标坐标 X" "$x" && remote wait-text "鼠标坐标 Y" "$y" || return 1
+  echo "ok: Ctrl+S holds the point under the pointer, $x,$y"
+  remote press "radio button" "$option" && remote press "push button" "添加"
+}
+
+guest_setup "$rules" || exit 1
+case $compositor in
+  sway) guest_start_sway ;;
+  weston) guest_start_weston ;;
+  *) die "no compositor named $compositor" ;;
+esac || exit 1
+step "$compositor.start"
+# The keyboard and the second mouse before the program, which reads the
+# keyboards it finds at its start.
+guest_start_vinput || exit 1
+start_session_bus || exit 1
+step session
+
+if [ "$compositor" = sway ]; then
+  # Floating, in the middle of the first output, clear of the points below.
+  swaymsg 'for_window [app_id="vardelin"] floating enable' >/dev/null
+fi
+start_program "$SCRATCH/program.log"
+# Through two pipes of its own: bash keeps one coprocess at a time, and
+# vinput has it.
+# The shared scratch folder cannot hold pipes.
+pipes=$(mktemp -d /run/remote.XXXXXX)
+mkfifo "$pipes/in" "$pipes/out"
+guest_run_as_user /usr/bin/python3 "$here/form_remote.py" <"$pipes/in" \
+  >"$pipes/out" 2>>"$SCRATCH/remote.log" &
+exec {remote_in}>"$pipes/in" {remote_out}<"$pipes/out"
+REMOTE=("$remote_out" "$remote_in")
+remote window || die "the window never showed up on the AT-SPI bus"
+step program.start
+remote status
+case $remote_answer in
+  *不能点击* | *热键*) expect "no notice: the virtual pointer and the keys work" "" "$remote_answer" ;;
+  *) echo "ok: the status bar has nothing to say about the desktop" ;;
+esac
+
+# Targets. On sway: wev-1 fills the first output under the floating window,
+# wev-2 the second; points chosen clear of the window. On weston: one wev in
+# front of everything.
+if [ "$compositor" = sway ]; then
+  guest_start_wev "$SCRATCH/wev-1.log" || exit 1
+  swaymsg focus output HEADLESS-2 >/dev/null
+  guest_start_wev "$SCRATCH/wev-2.log" || exit 1
+  first=(1680 300 "$SCRATCH/wev-2.log") second=(150 150 "$SCRATCH/wev-1.log")
+else
+  guest_start_wev "$SCRATCH/wev-1.log" || exit 1
+  first=(900 500 "$SCRATCH/wev-1.log") second=(150 150 "$SCRATCH/wev-1.log")
+fi
+wevs=("$SCRATCH"/wev-*.log)
+step targets
+
+# Three entries: a left click where the first hold was, a right click at the
+# second, and a move back to the first, so each tick ends where the next
+# begins.
+hold_and_add "${first[@]}" "左键单击" || die "the first entry"
+first_surface=$(pointer_at "${first[2]}")
+hold_and_add "${second[@]}" "右键单击" || die "the second entry"
+second_surface=$(pointer_at "${second[2]}")
+hold_and_add "${first[@]}" "移动鼠标" || die "the third entry"
+remote entries
+expect "the list holds the three held points" \
+  "${first[0]}|${first[1]}|leftclick;${second[0]}|${second[1]}|rightclick;${first[0]}|${first[1]}|movemouse" \
+  "$remote_answer"
+step entries
+
+# F8 and F9 typed while wev has the focus: it gets the keys too (nothing
+# grabs them), and the program acts on them.
+focused=${first[2]}
+[ "$compositor" = sway ] && swaymsg '[app_id="^wev$" workspace=2] focus' >/dev/null
+before=$(presses)
+guest_vinput "key f8" || die "F8"
+guest_wait_for "two whole ticks" 120 presses_at_least $((before + 4)) ||
+  die "the list was not replayed: $(presses) presses"
+guest_vinput "key f9" || die "F9"
+remote wait-status "已经停止..." || die "F9 did not stop the list"
+# The last tick's buttons may still be on their way to wev.
+guest_wait_for "whole ticks" 30 whole_ticks
+# A click gives its window the focus: F9 goes to whichever wev has it then.
+expect "wev had the focus and got F8 and F9 as well" yes \
+  "$(grep -q 'key: 74; state: 1' "$focused" && cat "${wevs[@]}" | grep -q 'key: 75; state: 1' && echo yes)"
+stopped=$(events)
+step run
+# Stopped means no click after: a tick in progress ended before the stop.
+sleep 3
+expect "F9 stopped the list: no button after it" "$stopped" "$(events)"
+
+buttons "${wevs[@]}" >"$SCRATCH/buttons.txt"
+awk -v first="${first_surface}" -v second="${second_surface}" -v one="$(basename "${first[2]}" .log)" \
+  -v two="$(basename "${second[2]}" .log)" '
+  { n++; t[n] = $1; b[n] = $2; s[n] = $3; at[n] = $4 " " $5; w[n] = $6 }
+  END {
+    if (n < 8 || n % 4 != 0) { print "FAIL: " n " button events, not whole ticks"; exit 1 }
+    for (i = 1; i <= n; i += 4) {
+      if (b[i] != 272 || s[i] != 1 || at[i] != first || w[i] != one || b[i+1] != 272 || s[i+1] != 0 ||
+          b[i+2] != 273 || s[i+2] != 1 || at[i+2] != second || w[i+2] != two || b[i+3] != 273 || s[i+3] != 0) {
+        print "FAIL: tick at event " i ": " b[i] " " s[i] " at " at[i] " in " w[i] " / " b[i+2] " " s[i+2] " at " at[i+2] " in " w[i+2]
+        exit 1
+      }
+      if (t[i+2] - t[i+1] < 800) { print "FAIL: " t[i+2] - t[i+1] " ms between the clicks"; exit 1 }
+      if (i + 4 <= n && t[i+4] - t[i+3] < 1100) { print "FAIL: " t[i+4] - t[i+3] " ms between ticks"; exit 1 }
+    }
+    print "ok: wev got " n / 4 " whole ticks: left at " first " in " one ", right at " second " in " two ", with their waits"
+  }' "$SCRATCH/buttons.txt" || fail=1
+
+# The runner's last move put the virtual pointer on the first point. The
+# user's mouse moves the pointer away; started again, the first click must
+# still land on the first point, though its axis values are the same again.
+guest_vinput "move 37 41" || die "the second mouse"
+moved=$(awk -v p="$first_surface" 'BEGIN { split(p, q, " "); print q[1] + 37, q[2] + 41 }')
+guest_wait_for "the pointer moved away to $moved" 30 pointer_moved_to "${first[2]}" "$moved" ||
+  die "the second mouse did not move the pointer"
+before=$(events)
+guest_vinput "key f8" || die "F8"
+guest_wait_for "a press" 60 events_more_than "$before" || die "no click"
+guest_vinput "key f9" || die "F9"
+remote wait-status "已经停止..." || die "F9 did not stop the list"
+expect "after the mouse moved it away, the click lands on the point again" \
+  "272 1 $first_surface" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-5)"
+step again
+
+remote press "push button" "保存" || fail=1
+set_dat=$GUEST_HOME/.local/share/vardelin/set.dat
+guest_wait_for "set.dat" 30 test -s "$set_dat" || fail=1
+expect "保存 writes the three entries to the user's data folder" \
+  "${first[0]}|${first[1]}|leftclick ${second[0]}|${second[1]}|rightclick ${first[0]}|${first[1]}|movemouse" \
+  "$(tr -d '\r' <"$set_dat" | tr '\n' ' ' | sed 's/ $//')"
+remote press "push button" "退出程序" || fail=1
+status=0
+guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || fail=1
+wait "$program" || status=$?
+expect "退出程序 ends the program with exit code 0" 0 "$status"
+step exit
+
+# Without access to /dev/uinput the window says so, once, and goes on.
+chmod 0600 /dev/uinput
+start_program "$SCRATCH/program-no-uinput.log"
+remote window || die "the second start never showed up"
+remote wait-status "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录" || fail=1
+remote press "push button" "退出程序" || fail=1
+guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || fail=1
+chmod 0660 /dev/uinput
+step no-uinput
+
+guest_stop_compositor
+exit "$fail"
