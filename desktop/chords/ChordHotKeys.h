@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/HotKeyAtoms.h"
 #include "desktop/HotKeys.h"
 
 #include <compare>
@@ -47,10 +48,7 @@ class ChordHotKeys : public HotKeys {
  private:
   void Changed() const;
 
-  std::map<std::string, std::uint16_t> atoms_;
-  // Ids are handed out from a running count, so a released id is not reused
-  // while the count goes round.
-  std::uint16_t next_atom_ = 0xC000;
+  HotKeyAtoms atoms_;
   std::map<std::uint16_t, Chord> chords_;
   std::function<void()> changed_;
 };

@@ -84,28 +84,11 @@ X11HotKeys::~X11HotKeys() {
 }
 
 std::uint16_t X11HotKeys::NewAtom(const std::string& name) {
-  if (const auto found = atoms_.find(name); found != atoms_.end()) {
-    return found->second;
-  }
-  // Ids live in 0xC000..0xFFFF, as string atoms do on Windows; the count skips
-  // ids still in use when it comes round.
-  auto in_use = [this](std::uint16_t id) {
-    return std::ranges::any_of(atoms_, [id](const auto& entry) { return entry.second == id; });
-  };
-  auto advance = [this] {
-    next_atom_ = next_atom_ == 0xFFFF ? 0xC000 : static_cast<std::uint16_t>(next_atom_ + 1);
-  };
-  while (in_use(next_atom_)) {
-    advance();
-  }
-  const std::uint16_t id = next_atom_;
-  advance();
-  atoms_.emplace(name, id);
-  return id;
+  return atoms_.New(name);
 }
 
 void X11HotKeys::ReleaseAtom(std::uint16_t atom) {
-  std::erase_if(atoms_, [atom](const auto& entry) { return entry.second == atom; });
+  atoms_.Release(atom);
 }
 
 bool X11HotKeys::Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t virtual_key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/HotKeyAtoms.h"
 #include "desktop/HotKeys.h"
 
 #include <map>
@@ -34,9 +35,6 @@ class X11HotKeys : public HotKeys {
   };
 
   _XDisplay* display_;
-  std::map<std::string, std::uint16_t> atoms_;
-  // Ids are handed out from a running count, so a released id is not reused
-  // while the count goes round.
-  std::uint16_t next_atom_ = 0xC000;
+  HotKeyAtoms atoms_;
   std::map<std::uint16_t, Grab> grabs_;
 };
