@@ -19,6 +19,7 @@ names the window shows, and may hold spaces):
 An answer is "ok ..." or "FAIL reason".
 """
 
+import os
 import sys
 import time
 import warnings
@@ -27,6 +28,9 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from atspi_tree import application, everything  # noqa: E402
 
 warnings.simplefilter("ignore", DeprecationWarning)
 
@@ -48,24 +52,6 @@ def wait_until(condition, seconds=WAIT_SECONDS):
         if time.monotonic() > deadline:
             return False
         time.sleep(0.05)
-
-
-def application():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "vardelin" and app.get_child_count() > 0:
-            return app
-    return None
-
-
-def everything(root):
-    found = [root]
-    for i in range(root.get_child_count()):
-        child = root.get_child_at_index(i)
-        if child is not None:
-            found.extend(everything(child))
-    return found
 
 
 class Window:

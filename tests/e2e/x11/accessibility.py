@@ -12,6 +12,7 @@ TABLE is the control table (tests/fixtures/form-controls.tsv), SITE the site
 address the program was built with, X,Y a point inside xev's window.
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -22,6 +23,9 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from atspi_tree import application, everything  # noqa: E402
 
 # Atspi's per-method deprecation notes would bury the test's own output.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -62,25 +66,6 @@ def read_table(path, site):
             name, kind, text = fields[0], fields[1], fields[8] if len(fields) > 8 else ""
             rows.append((name, kind, text.replace("{site}", site).replace("{host}", host)))
     return rows
-
-
-def application():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "vardelin":
-            return app
-    return None
-
-
-def everything(root):
-    """Every object under root, parents first."""
-    found = [root]
-    for i in range(root.get_child_count()):
-        child = root.get_child_at_index(i)
-        if child is not None:
-            found.extend(everything(child))
-    return found
 
 
 class Missing(Exception):
