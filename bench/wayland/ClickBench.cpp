@@ -16,17 +16,17 @@
 // it writes before the compositor has opened the device is lost, so a click
 // counts only when wev saw its press and release at the point it was aimed
 // at. Making our device is timed apart: the program pays it once.
-// libinput holds back a release that comes within 25 ms of its press until
-// 25 ms after it (its debouncing of bouncing buttons), for every method alike;
-// the time until wev printed the press is shown beside.
+// libinput delays by 25 ms a release that comes within 25 ms of its press
+// (its debouncing of bouncing buttons), for every method alike; the time
+// until wev printed the press is shown beside.
 //
 // Usage: vardelin_bench_wayland_click --wev FIFO --box L,T,W,H --surface X,Y,W,H
 //          [--runs N] [--pause MS] [--ydotool-delays D,...] [--wev-log FILE]
 //   FIFO     wev's standard output (wev -f wl_pointer, line-buffered)
 //   box      the rectangle holding every output, in desktop pixels
 //   surface  wev's surface on the desktop
-//   N        timed clicks of each method (40); MS the pause before each (5);
-//   D,...    ydotool's delays in ms (100,300)
+//   N        timed clicks of each method (30); MS the pause before each (5);
+//   D,...    ydotool's delays in ms (100,300,600,1000)
 #include "WevStream.h"
 #include "desktop/NoticeBoard.h"
 #include "desktop/wayland/WaylandDesktopInput.h"
@@ -59,7 +59,7 @@ constexpr int kWarmUpRuns = 3;
 // Past its delays a ydotool process takes tens of ms, even under emulation;
 // a release not seen this long after them is lost.
 constexpr Milliseconds kLostAfter{1000};
-// Our device, made and opened once, before the first click.
+// Our clicks, and the first move on the device made and opened once before.
 constexpr Milliseconds kFirstMoveBound{10000};
 // ydotool's move leads the pointer this far below our target, so every move
 // of ours really moves it.
@@ -70,9 +70,9 @@ struct Options {
   std::string wev_log;
   DesktopBox box{};
   DesktopBox surface{};
-  int runs = 40;
+  int runs = 30;
   int pause_ms = 5;
-  std::vector<int> ydotool_delays{100, 300};
+  std::vector<int> ydotool_delays{100, 300, 600, 1000};
 };
 
 bool ReadRect(const char* text, DesktopBox& rect) {
@@ -84,11 +84,10 @@ bool ReadDelays(const char* text, std::vector<int>& delays) {
   delays.clear();
   std::istringstream list(text);
   for (std::string item; std::getline(list, item, ',');) {
-    const int delay = std::atoi(item.c_str());
-    if (delay < 0 || item.find_first_not_of("0123456789") != std::string::npos || item.empty()) {
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos) {
       return false;
     }
-    delays.push_back(delay);
+    delays.push_back(std::atoi(item.c_str()));
   }
   return !delays.empty();
 }
@@ -289,16 +288,25 @@ void PrintFigures(const std::vector<Method>& methods, int runs) {
       "printed the press)\n");
 }
 
-bool Whole(const Method& method) {
-  return method.lost + method.elsewhere + method.failed == 0;
+// The share of its clicks that reached wev where they were aimed.
+double Landed(const Method& method) {
+  const std::size_t landed = method.milliseconds.size();
+  const std::size_t all = landed + method.lost + method.elsewhere + method.failed;
+  return all == 0 ? 0.0 : static_cast<double>(landed) / static_cast<double>(all);
 }
 
-// The ydotool method of the kind that landed every click fastest: a setting
-// that loses clicks is none a user can keep.
+// ydotool loses clicks under load at any delay (what it writes before the
+// compositor opens its device, or after the compositor last read it before
+// the process ended); a setting that loses more than this share is none a
+// user could keep.
+constexpr double kUsableShare = 0.9;
+
+// The ydotool method of the kind that landed clicks fastest among those a
+// user could keep.
 const Method* Fastest(const std::vector<Method>& methods, Moves kind) {
   const Method* fastest = nullptr;
   for (const Method& method : methods) {
-    if (method.ydotool && method.moves == kind && Whole(method) &&
+    if (method.ydotool && method.moves == kind && Landed(method) >= kUsableShare &&
         (fastest == nullptr || Median(method.milliseconds) < Median(fastest->milliseconds))) {
       fastest = &method;
     }
@@ -324,25 +332,28 @@ bool PrintRatios(const std::vector<Method>& methods) {
     if (method.moves == Moves::No && !buttons.empty()) {
       std::printf("; / our buttons alone: median %5.1f", Median(ms) / Median(buttons));
     }
-    std::printf("%s\n", Whole(method) ? "" : "  (lost clicks)");
+    std::printf("  (%.0f %% landed)\n", 100 * Landed(method));
   }
   const Method* move_and_click = Fastest(methods, Moves::BelowIt);
   const Method* click = Fastest(methods, Moves::No);
   if (click != nullptr) {
-    std::printf("a click alone, ours moving too, against %s: %.1f times on the median\n",
-                click->name.c_str(), Median(click->milliseconds) / Median(ours));
+    std::printf(
+        "for reference, ydotool's click without a move against our move and click (%s, the "
+        "fastest landing %.0f %% or more): %.1f times on the median\n",
+        click->name.c_str(), 100 * kUsableShare, Median(click->milliseconds) / Median(ours));
   }
   if (move_and_click == nullptr) {
     std::printf(
         "goal, a move and a click at least 20 times faster than ydotool's: not judged, "
-        "no ydotool setting landed every click\n");
+        "no ydotool delay landed %.0f %% of its clicks\n",
+        100 * kUsableShare);
     return false;
   }
   const double ratio = Median(move_and_click->milliseconds) / Median(ours);
   std::printf(
-      "goal, a move and a click at least 20 times faster than ydotool's (%s, every "
-      "click landed), on the median: %.1f times, %s\n",
-      move_and_click->name.c_str(), ratio, ratio >= 20 ? "met" : "not met");
+      "goal, a move and a click at least 20 times faster than ydotool's (%s, the "
+      "fastest landing %.0f %% or more), on the median: %.1f times, %s\n",
+      move_and_click->name.c_str(), 100 * kUsableShare, ratio, ratio >= 20 ? "met" : "not met");
   return ratio >= 20;
 }
 
@@ -393,16 +404,26 @@ int main(int argc, char** argv) {
   const SurfacePoint expected = bench.OnSurface(targets[0]);
   // When the seat gains its first pointer, wev binds one and is told where
   // the pointer was before the move: the move counts once wev saw it arrive.
-  const bool first_seen = wev.AwaitPointerAt(expected, made + kFirstMoveBound);
+  const bool first_seen = wev.AwaitPointerAt(expected, first_move + kFirstMoveBound);
   const Clock::time_point seen_at = Clock::now();
   if (!first_seen) {
-    const std::optional<SurfacePoint> last = wev.Pointer();
-    std::fprintf(stderr,
-                 "the first move to %d,%d should reach wev at %d,%d; wev saw %s%d,%d: is --surface "
-                 "wev's surface?\n",
-                 targets[0].x, targets[0].y, expected.x, expected.y, last ? "" : "nothing ",
-                 last ? last->x : 0, last ? last->y : 0);
-    return 1;
+    // Reported, since it is what a user's first click would meet; the
+    // bench goes on once a move of a used device arrives.
+    std::printf(
+        "our device's first move never reached wev (the move returned %.2f ms after the "
+        "device was made)\n",
+        Between(made, first_move));
+    ours.MoveCursor(targets[1]);
+    ours.MoveCursor(targets[0]);
+    if (!wev.AwaitPointerAt(expected, Clock::now() + kFirstMoveBound)) {
+      const std::optional<SurfacePoint> last = wev.Pointer();
+      std::fprintf(stderr,
+                   "a move to %d,%d should reach wev at %d,%d; wev saw %s%d,%d: is --surface "
+                   "wev's surface?\n",
+                   targets[0].x, targets[0].y, expected.x, expected.y, last ? "" : "nothing ",
+                   last ? last->x : 0, last ? last->y : 0);
+      return 1;
+    }
   }
 
   std::vector<Method> methods = Methods(ours, options.ydotool_delays);
@@ -424,10 +445,15 @@ int main(int argc, char** argv) {
       options.runs, kWarmUpRuns, options.pause_ms);
   std::printf(
       "our device, made once: made in %.2f ms; the first move returned %.2f ms later (it "
-      "waits until the compositor has opened the device); wev saw it %.2f ms after that\n",
-      Between(making, made), Between(made, first_move), Between(first_move, seen_at));
+      "waits until the compositor has opened the device); ",
+      Between(making, made), Between(made, first_move));
+  if (first_seen) {
+    std::printf("wev saw it %.2f ms after that\n", Between(first_move, seen_at));
+  } else {
+    std::printf("wev never saw it (waited %.0f ms)\n", Between(first_move, seen_at));
+  }
   PrintFigures(methods, options.runs);
   const bool met = PrintRatios(methods);
-  return met && methods.front().milliseconds.size() == static_cast<std::size_t>(options.runs) ? 0
-                                                                                              : 2;
+  const bool all_ours = methods[0].milliseconds.size() == static_cast<std::size_t>(options.runs);
+  return met && all_ours && first_seen ? 0 : 2;
 }

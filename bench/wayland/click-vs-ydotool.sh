@@ -5,8 +5,10 @@
 # our virtual pointer and through ydotool processes in turn (bench/README.md).
 #   tests/guest/run.sh bench/wayland/click-vs-ydotool.sh BENCH [RUNS] [PAUSE_MS] [DELAYS]
 # BENCH is the built vardelin_bench_wayland_click, RUNS the timed clicks of
-# each method (40), PAUSE_MS the pause before each click (5), DELAYS the
-# ydotool delays to try, in ms (100,300; 100 is ydotool's own default).
+# each method (30), PAUSE_MS the pause before each click (5), DELAYS the
+# ydotool delays to try, in ms (100,300,600,1000; 100 is ydotool's own
+# default). The defaults take about 6 minutes under emulation: give run.sh
+# VARDELIN_GUEST_TIMEOUT=900.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../tests/guest/session.sh
@@ -14,9 +16,9 @@ source "$here/../../tests/guest/session.sh"
 
 [ $# -ge 1 ] || { echo "usage: click-vs-ydotool.sh BENCH [RUNS] [PAUSE_MS] [DELAYS]"; exit 2; }
 bench=$(realpath "$1")
-runs=${2:-40}
+runs=${2:-30}
 pause=${3:-5}
-delays=${4:-100,300}
+delays=${4:-100,300,600,1000}
 [ -x "$bench" ] || { echo "FAIL: $bench is not a program"; exit 1; }
 command -v ydotool >/dev/null || { echo "SKIP: ydotool is not installed"; exit 77; }
 
