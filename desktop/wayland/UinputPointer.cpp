@@ -21,6 +21,10 @@ constexpr char kDeviceName[] = "Vardelin virtual pointer";
 // past this bound the device is used anyway rather than never.
 constexpr auto kOpenedBound = std::chrono::seconds(2);
 constexpr auto kOpenedPoll = std::chrono::milliseconds(5);
+// The first to hold the node may be the seat daemon that opens it for the
+// compositor, and libinput throws away what waits on a device it has just
+// opened: the first events go only once the compositor has had this long.
+constexpr auto kSettle = std::chrono::milliseconds(250);
 
 [[noreturn]] void ThrowErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -103,6 +107,7 @@ UinputPointer::UinputPointer(DesktopBox box, const std::string& device_path) : a
     throw;
   }
   event_node_ = EventNodeOf(fd_);
+  made_ = std::chrono::steady_clock::now();
 }
 
 UinputPointer::~UinputPointer() {
@@ -137,10 +142,15 @@ void UinputPointer::WaitUntilOpened() {
   if (event_node_.empty()) {
     return;
   }
-  const auto deadline = std::chrono::steady_clock::now() + kOpenedBound;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - made_ > kOpenedBound) {
+    return;  // made long ago: the compositor reads it by now
+  }
+  const auto deadline = now + kOpenedBound;
   while (!SomeoneElseHolds(event_node_) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kOpenedPoll);
   }
+  std::this_thread::sleep_for(kSettle);
 }
 
 void UinputPointer::Emit(const void* events, std::size_t bytes) {

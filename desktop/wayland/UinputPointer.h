@@ -37,6 +37,7 @@ class UinputPointer {
   PointerAxes axes_;
   std::string event_node_;
   bool opened_ = false;
+  std::chrono::steady_clock::time_point made_;
 };
 
 // Whether a process other than this one holds the node open, by the links in
