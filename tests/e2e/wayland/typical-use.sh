@@ -14,7 +14,7 @@
 # the waits between; after another mouse moved the pointer away, a point the
 # virtual pointer already stood on is reached again; "保存" writes set.dat;
 # "退出程序" ends the program with exit code 0. Last, without access to
-# /dev/uinput the status bar says so.
+# /dev/uinput and the keyboards the status bar says so.
 set -uo pipefail
 program_file=$1 rules=$2 compositor=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -251,15 +251,16 @@ wait "$program" || status=$?
 expect "退出程序 ends the program with exit code 0" 0 "$status"
 step exit
 
-# Without access to /dev/uinput the window says so, once, and goes on.
-chmod 0600 /dev/uinput
-start_program "$SCRATCH/program-no-uinput.log"
+# Without access to /dev/uinput, nor to any keyboard, and with no shortcuts
+# service on the bus, the window says both, and goes on.
+chmod 0600 /dev/uinput /dev/input/event*
+start_program "$SCRATCH/program-no-access.log"
 remote window || die "the second start never showed up"
-remote wait-status "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录" || fail=1
+remote wait-status "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录；此桌面不提供全局热键，请使用窗口中的按钮" || fail=1
 remote press "push button" "退出程序" || fail=1
 guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || fail=1
-chmod 0660 /dev/uinput
-step no-uinput
+chmod 0660 /dev/uinput /dev/input/event*
+step no-access
 
 guest_stop_compositor
 exit "$fail"
