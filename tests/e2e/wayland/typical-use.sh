@@ -196,8 +196,12 @@ remote wait-status "已经停止..." || die "F9 did not stop the list"
 # The last tick's buttons may still be on their way to wev.
 guest_wait_for "whole ticks" 30 whole_ticks
 # A click gives its window the focus: F9 goes to whichever wev has it then.
-expect "wev had the focus and got F8 and F9 as well" yes \
-  "$(grep -q 'key: 74; state: 1' "$focused" && cat "${wevs[@]}" | grep -q 'key: 75; state: 1' && echo yes)"
+# wev may print a key after the program has acted on it.
+wevs_got_f8_and_f9() {
+  grep -q 'key: 74; state: 1' "$focused" && cat "${wevs[@]}" | grep -q 'key: 75; state: 1'
+}
+guest_wait_for "wev to print F8 and F9" 30 wevs_got_f8_and_f9
+expect "wev had the focus and got F8 and F9 as well" yes "$(wevs_got_f8_and_f9 && echo yes)"
 stopped=$(events)
 step run
 # Stopped means no click after: a tick in progress ended before the stop.
@@ -244,6 +248,26 @@ guest_wait_for "set.dat" 30 test -s "$set_dat" || fail=1
 expect "保存 writes the three entries to the user's data folder" \
   "${first[0]}|${first[1]}|leftclick ${second[0]}|${second[1]}|rightclick ${first[0]}|${first[1]}|movemouse" \
   "$(tr -d '\r' <"$set_dat" | tr '\n' ' ' | sed 's/ $//')"
+# The screens change: sway's second output moves below the first, so the
+# desktop is now 1280x1600 and the virtual pointer is made again to span it.
+if [ "$compositor" = sway ]; then
+  swaymsg output HEADLESS-2 position 0 800 || die "the output did not move"
+  guest_wait_for "the second output below the first" 30 \
+    sh -c "swaymsg -p -t get_outputs | grep -q 'Position: 0,800'" || die "the output did not move"
+  remote press "push button" "清空" || fail=1
+  hold_and_add 600 1100 "$SCRATCH/wev-2.log" "左键单击" || die "the entry on the moved output"
+  left_surface=$(pointer_at "$SCRATCH/wev-2.log")
+  guest_vinput "move 50 50" || die "the second mouse"
+  before=$(events)
+  guest_vinput "key f8" || die "F8"
+  guest_wait_for "a press" 60 events_more_than "$before" || die "no click on the moved output"
+  guest_vinput "key f9" || die "F9"
+  remote wait-status "已经停止..." || die "F9 did not stop the list"
+  expect "after the screens moved, a click on the moved output lands on its point" \
+    "272 1 $left_surface wev-2" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)"
+  step screens-moved
+fi
+
 remote press "push button" "退出程序" || fail=1
 status=0
 guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || fail=1
