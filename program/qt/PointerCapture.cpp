@@ -10,13 +10,12 @@ namespace {
 
 // A compositor tells a surface it maps under the pointer where the pointer is.
 // How long the mapping takes is another matter (a full-screen buffer drawn in
-// software on a busy machine), so the waits start once every surface has drawn
-// its first frame. Sway 1.7 looks for the surface under a still pointer only
-// when it applies a layout change, and on a busy machine may do so before the
-// new surface takes input: surfaces that heard nothing are made again.
-constexpr int kAfterDrawnMs = 500;
-constexpr int kAttempts = 4;
-constexpr int kGiveUpMs = 20000;
+// software on a busy machine, the compositor's own layout pass after it): the
+// wait starts once every surface has drawn its first frame, and is long,
+// since only a desktop that never tells ever reaches its end. The outer bound
+// is for a surface that never draws.
+constexpr int kAfterDrawnMs = 5000;
+constexpr int kGiveUpMs = 30000;
 
 }  // namespace
 
@@ -73,15 +72,8 @@ void PointerCapture::Capture(Done done) {
     return;
   }
   answered_ = false;
-  attempts_ = 0;
-  give_up_.start(kGiveUpMs);
-  PutVeils();
-}
-
-void PointerCapture::PutVeils() {
-  RemoveVeils();
-  ++attempts_;
   undrawn_ = 0;
+  give_up_.start(kGiveUpMs);
   for (QScreen* screen : QGuiApplication::screens()) {
     ++undrawn_;
     veils_.push_back(std::make_unique<Veil>(screen, *this));
@@ -98,16 +90,7 @@ void PointerCapture::RemoveVeils() {
 
 void PointerCapture::Drawn() {
   if (--undrawn_ == 0 && !answered_ && !waiting_.empty()) {
-    QTimer::singleShot(kAfterDrawnMs, this, [this, attempt = attempts_] {
-      if (answered_ || waiting_.empty() || attempt != attempts_) {
-        return;
-      }
-      if (attempts_ < kAttempts) {
-        PutVeils();
-      } else {
-        Finish(std::nullopt);
-      }
-    });
+    give_up_.start(kAfterDrawnMs);
   }
 }
 

@@ -30,8 +30,6 @@ class PointerCapture : public QObject {
 
  private:
   class Veil;
-  // Puts a surface on every screen, in place of those there were.
-  void PutVeils();
   void RemoveVeils();
   void Drawn();
   void Seen(ScreenPoint point);
@@ -42,5 +40,4 @@ class PointerCapture : public QObject {
   QTimer give_up_;
   bool answered_ = false;
   int undrawn_ = 0;
-  int attempts_ = 0;
 };

@@ -65,9 +65,11 @@ int RunOnWayland(int argc, char** argv) {
   PointerCapture capture;
   bool told_no_position = false;
   HotKeyQueue queue(
-      [&hot_keys](std::uint16_t id) {
+      // A desktop that did not tell once is not asked again: the keys behind
+      // would wait for nothing.
+      [&](std::uint16_t id) {
         const auto chord = hot_keys.Registered().find(id);
-        return chord != hot_keys.Registered().end() &&
+        return !told_no_position && chord != hot_keys.Registered().end() &&
                chord->second == Chord{kModControl, kVirtualKeyS};
       },
       [&](std::uint16_t, std::function<void()> then) {

@@ -107,6 +107,20 @@ pointer_to() {
   guest_vinput "move -9000 -9000" && guest_vinput "move $1 $2"
 }
 
+# F8, then F9 once the run has brought a button; that first button, as
+# BUTTON STATE X Y WEV, in $first_button. (Not in a subshell: vinput's pipes
+# do not reach one.)
+first_button_of_a_run() {
+  local before
+  before=$(events)
+  first_button=
+  guest_vinput "key f8" &&
+    guest_wait_for "a button" 60 events_more_than "$before" &&
+    guest_vinput "key f9" &&
+    remote wait-status "已经停止..." &&
+    first_button=$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)
+}
+
 # Ctrl+S with the pointer at X,Y over wev LOG; the fields must show X,Y, then
 # OPTION is chosen and "添加" pressed.
 hold_and_add() {
@@ -233,13 +247,9 @@ guest_vinput "move 37 41" || die "the second mouse"
 moved=$(awk -v p="$first_surface" 'BEGIN { split(p, q, " "); print q[1] + 37, q[2] + 41 }')
 guest_wait_for "the pointer moved away to $moved" 30 pointer_moved_to "${first[2]}" "$moved" ||
   die "the second mouse did not move the pointer"
-before=$(events)
-guest_vinput "key f8" || die "F8"
-guest_wait_for "a press" 60 events_more_than "$before" || die "no click"
-guest_vinput "key f9" || die "F9"
-remote wait-status "已经停止..." || die "F9 did not stop the list"
+first_button_of_a_run
 expect "after the mouse moved it away, the click lands on the point again" \
-  "272 1 $first_surface" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-5)"
+  "272 1 $first_surface $(basename "${first[2]}" .log)" "$first_button"
 step again
 
 remote press "push button" "保存" || fail=1
@@ -258,13 +268,9 @@ if [ "$compositor" = sway ]; then
   hold_and_add 600 1100 "$SCRATCH/wev-2.log" "左键单击" || die "the entry on the moved output"
   left_surface=$(pointer_at "$SCRATCH/wev-2.log")
   guest_vinput "move 50 50" || die "the second mouse"
-  before=$(events)
-  guest_vinput "key f8" || die "F8"
-  guest_wait_for "a press" 60 events_more_than "$before" || die "no click on the moved output"
-  guest_vinput "key f9" || die "F9"
-  remote wait-status "已经停止..." || die "F9 did not stop the list"
+  first_button_of_a_run
   expect "after the screens moved, a click on the moved output lands on its point" \
-    "272 1 $left_surface wev-2" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)"
+    "272 1 $left_surface wev-2" "$first_button"
   step screens-moved
 fi
 
