@@ -8,13 +8,13 @@
 
 namespace {
 
-// A compositor tells a surface it maps under the pointer where the pointer is.
-// How long the mapping takes is another matter (a full-screen buffer drawn in
-// software on a busy machine, the compositor's own layout pass after it): the
-// wait starts once every surface has drawn its first frame, and is long,
-// since only a desktop that never tells ever reaches its end. The outer bound
-// is for a surface that never draws.
-constexpr int kAfterDrawnMs = 5000;
+// A compositor tells a surface it maps under the pointer where the pointer is,
+// before it tells the surface that its first frame is on screen (both go down
+// one ordered connection). So the wait for the answer starts once every
+// surface's first frame has been shown, and a short one is enough; the
+// mapping itself may take long on a busy machine. The outer bound is for a
+// surface that is never shown.
+constexpr int kAfterShownMs = 2000;
 constexpr int kGiveUpMs = 30000;
 
 }  // namespace
@@ -34,15 +34,31 @@ class PointerCapture::Veil : public QWidget {
     setGeometry(screen->geometry());
     create();
     windowHandle()->setScreen(screen);
+    // The window hears the pointer first; what reaches the widget depends on
+    // where the toolkit thinks the pointer was before.
+    windowHandle()->installEventFilter(this);
     showFullScreen();
   }
 
  protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && drawn_ && !shown_) {
+      // The compositor has shown the first frame: it asks for the next.
+      shown_ = true;
+      capture_.Shown();
+    } else if (event->type() == QEvent::Enter) {
+      Report(static_cast<QEnterEvent*>(event)->position());
+    } else if (event->type() == QEvent::MouseMove) {
+      Report(static_cast<QMouseEvent*>(event)->position());
+    }
+    return false;
+  }
   void enterEvent(QEnterEvent* event) override { Report(event->position()); }
   void paintEvent(QPaintEvent*) override {
     if (!drawn_) {
       drawn_ = true;
-      capture_.Drawn();
+      // Delivered when the compositor is done with the frame just drawn.
+      windowHandle()->requestUpdate();
     }
   }
   void mouseMoveEvent(QMouseEvent* event) override { Report(event->position()); }
@@ -57,6 +73,7 @@ class PointerCapture::Veil : public QWidget {
   QScreen* screen_;
   PointerCapture& capture_;
   bool drawn_ = false;
+  bool shown_ = false;
 };
 
 PointerCapture::PointerCapture() {
@@ -72,10 +89,10 @@ void PointerCapture::Capture(Done done) {
     return;
   }
   answered_ = false;
-  undrawn_ = 0;
+  unshown_ = 0;
   give_up_.start(kGiveUpMs);
   for (QScreen* screen : QGuiApplication::screens()) {
-    ++undrawn_;
+    ++unshown_;
     veils_.push_back(std::make_unique<Veil>(screen, *this));
   }
 }
@@ -88,9 +105,9 @@ void PointerCapture::RemoveVeils() {
   veils_.clear();
 }
 
-void PointerCapture::Drawn() {
-  if (--undrawn_ == 0 && !answered_ && !waiting_.empty()) {
-    give_up_.start(kAfterDrawnMs);
+void PointerCapture::Shown() {
+  if (--unshown_ == 0 && !answered_ && !waiting_.empty()) {
+    give_up_.start(kAfterShownMs);
   }
 }
 

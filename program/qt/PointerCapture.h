@@ -31,7 +31,7 @@ class PointerCapture : public QObject {
  private:
   class Veil;
   void RemoveVeils();
-  void Drawn();
+  void Shown();
   void Seen(ScreenPoint point);
   void Finish(std::optional<ScreenPoint> point);
 
@@ -39,5 +39,5 @@ class PointerCapture : public QObject {
   std::vector<Done> waiting_;
   QTimer give_up_;
   bool answered_ = false;
-  int undrawn_ = 0;
+  int unshown_ = 0;
 };
