@@ -8,13 +8,12 @@
 
 namespace {
 
-// A compositor tells a surface it maps under the pointer where the pointer is,
-// before it tells the surface that its first frame is on screen (both go down
-// one ordered connection). So the wait for the answer starts once every
-// surface's first frame has been shown, and a short one is enough; the
-// mapping itself may take long on a busy machine. The outer bound is for a
-// surface that is never shown.
-constexpr int kAfterShownMs = 2000;
+// A compositor tells a surface it maps under the pointer where the pointer
+// is. The mapping may take long on a busy machine, so the wait starts once
+// every surface's first frame has been shown; and since on a busy machine sway
+// has been seen to answer later still, or only once the pointer moves, the
+// wait is long. The outer bound is for a surface that is never shown.
+constexpr int kAfterShownMs = 10000;
 constexpr int kGiveUpMs = 30000;
 
 }  // namespace

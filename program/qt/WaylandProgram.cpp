@@ -65,11 +65,9 @@ int RunOnWayland(int argc, char** argv) {
   PointerCapture capture;
   bool told_no_position = false;
   HotKeyQueue queue(
-      // A desktop that did not tell once is not asked again: the keys behind
-      // would wait for nothing.
-      [&](std::uint16_t id) {
+      [&hot_keys](std::uint16_t id) {
         const auto chord = hot_keys.Registered().find(id);
-        return !told_no_position && chord != hot_keys.Registered().end() &&
+        return chord != hot_keys.Registered().end() &&
                chord->second == Chord{kModControl, kVirtualKeyS};
       },
       [&](std::uint16_t, std::function<void()> then) {
