@@ -4,7 +4,7 @@ window as a screen reader does."""
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def application(name="vardelin"):
@@ -12,8 +12,12 @@ def application(name="vardelin"):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == name and app.get_child_count() > 0:
-            return app
+        try:
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        except GLib.GError:
+            # An application that ended while the desktop was being listed.
+            continue
     return None
 
 

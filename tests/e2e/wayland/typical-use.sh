@@ -200,7 +200,19 @@ step entries
 # F8 and F9 typed while wev has the focus: it gets the keys too (nothing
 # grabs them), and the program acts on them.
 focused=${first[2]}
-[ "$compositor" = sway ] && swaymsg '[app_id="^wev$" workspace=2] focus' >/dev/null
+# The capture's surfaces take the keyboard for a moment on sway, and where it
+# goes once they are gone is the compositor's choice: F8 waits until wev says
+# it has the keyboard.
+has_keyboard() {
+  grep -E 'wl_keyboard\] (enter|leave):' "$1" | tail -n1 | grep -q enter
+}
+focus_target() {
+  if [ "$compositor" = sway ]; then
+    swaymsg '[app_id="^wev$" workspace=2] focus' >/dev/null || return 1
+  fi
+  has_keyboard "$focused"
+}
+guest_wait_for "wev to have the keyboard" 30 focus_target || die "wev never had the keyboard"
 before=$(presses)
 guest_vinput "key f8" || die "F8"
 guest_wait_for "two whole ticks" 120 presses_at_least $((before + 4)) ||
