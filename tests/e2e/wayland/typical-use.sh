@@ -224,7 +224,9 @@ guest_wait_for "whole ticks" 30 whole_ticks
 # A click gives its window the focus: F9 goes to whichever wev has it then.
 # wev may print a key after the program has acted on it.
 wevs_got_f8_and_f9() {
-  grep -q 'key: 74; state: 1' "$focused" && cat "${wevs[@]}" | grep -q 'key: 75; state: 1'
+  # grep reads the files itself: under pipefail, a grep -q that stops at the
+  # first match would fail the pipe of a cat still writing.
+  grep -q 'key: 74; state: 1' "$focused" && grep -q 'key: 75; state: 1' "${wevs[@]}"
 }
 guest_wait_for "wev to print F8 and F9" 30 wevs_got_f8_and_f9
 expect "wev had the focus and got F8 and F9 as well" yes "$(wevs_got_f8_and_f9 && echo yes)"
