@@ -3,6 +3,7 @@
 #include "click/ClickEntry.h"
 #include "click/ClickRunner.h"
 #include "click/IntegerText.h"
+#include "desktop/HotKeyTable.h"
 #include "outreach/SiteLinks.h"
 #include "outreach/Unit_CreateSoftLink.h"
 #include "ui/AppDir.h"
@@ -147,20 +148,12 @@ void TForm1::BindHandlers() {
 
 namespace {
 
-// The hot keys in the order they are registered; each one's id is an atom
-// named by its slot number.
-struct HotKeySlot {
-  const char* atom_name;
-  std::uint32_t modifiers;
-  std::uint32_t virtual_key;
-};
-constexpr HotKeySlot kHotKeySlots[] = {
-    {"1", 0, kVirtualKeyF8},
-    {"2", 0, kVirtualKeyF9},
-    {"11", kModControl, kVirtualKeyS},
-    {"12", kModControl, kVirtualKeyA},
-};
+// Where each key stands in the table, which the ids follow.
 enum HotKeyIndex { kF8, kF9, kCtrlS, kCtrlA };
+static_assert(kHotKeySlots[kF8].action == HotKeyAction::Start);
+static_assert(kHotKeySlots[kF9].action == HotKeyAction::Stop);
+static_assert(kHotKeySlots[kCtrlS].action == HotKeyAction::Hold);
+static_assert(kHotKeySlots[kCtrlA].action == HotKeyAction::Stop);
 
 }  // namespace
 

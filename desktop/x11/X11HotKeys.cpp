@@ -39,19 +39,19 @@ class ErrorTrap {
   static inline bool failed_ = false;
 };
 
+// The keysym of a Windows virtual key: letters by their small keysym, as X
+// names the key that types them; digits; F1 to F24.
 KeySym KeySymOf(std::uint32_t virtual_key) {
-  switch (virtual_key) {
-    case kVirtualKeyF8:
-      return XK_F8;
-    case kVirtualKeyF9:
-      return XK_F9;
-    case kVirtualKeyS:
-      return XK_s;
-    case kVirtualKeyA:
-      return XK_a;
-    default:
-      return NoSymbol;
+  if (virtual_key >= 'A' && virtual_key <= 'Z') {
+    return XK_a + (virtual_key - 'A');
   }
+  if (virtual_key >= '0' && virtual_key <= '9') {
+    return XK_0 + (virtual_key - '0');
+  }
+  if (virtual_key >= 0x70 && virtual_key <= 0x87) {
+    return XK_F1 + (virtual_key - 0x70);
+  }
+  return NoSymbol;
 }
 
 // The lock states a key is grabbed in: none, Caps Lock, Num Lock, both.
