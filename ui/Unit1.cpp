@@ -208,6 +208,9 @@ void TForm1::Button3Click() {
   Timer_Click.SetEnabled(true);
   // A negative period is taken as its unsigned pattern, far beyond any wait.
   Timer_Click.SetInterval(static_cast<std::uint32_t>(IntegerText(EditClickTime.Text())));
+  // The runner starts even where the desktop cannot click; the user must not
+  // take the ticks for clicks.
+  ShowNotices();
   CreateSelfShortcut(services_.shell);
   CreateSiteShortcut(services_.shell, [this](const std::string& text) { App().MessageBox(text); });
 }
@@ -248,7 +251,10 @@ void TForm1::FormCreate() {
   AppDir = AppDirFromExePath(App().Backend().ExePath());
   RegisterHotKeys();
   if (services_.notices != nullptr) {
-    services_.notices->Listen([this](const std::string& text) { StatusBar1.SetText(text); });
+    // Once none stands any more, the status bar rests on its usual text.
+    services_.notices->Listen([this](const std::string& text) {
+      StatusBar1.SetText(text.empty() ? SiteStatusText() : text);
+    });
   }
 }
 
@@ -263,6 +269,15 @@ void TForm1::HoldTracker() {
     }
   }
   TimerGetXY.SetEnabled(false);
+  ShowNotices();
+}
+
+void TForm1::ShowNotices() {
+  // The status bar's other texts replace a notice; asking for what the desktop
+  // lacks brings it back.
+  if (services_.notices != nullptr && !services_.notices->Text().empty()) {
+    StatusBar1.SetText(services_.notices->Text());
+  }
 }
 
 void TForm1::ShowPosition(ScreenPoint point) {

@@ -113,6 +113,8 @@ class TForm1 : public TForm {
 
  private:
   void ShowPosition(ScreenPoint point);
+  // What the desktop lacks, in the status bar again.
+  void ShowNotices();
   void BuildLayout();
   void BindHandlers();
   void RegisterHotKeys();

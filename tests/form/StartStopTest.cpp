@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "outreach/SiteLinks.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,9 +166,90 @@ TEST_F(StartStop, CtrlSShowsThePointReadAtTheHoldWhileTracking) {
   }
 }
 
-TEST_F(StartStop, WhatTheDesktopSaysAboutItselfShowsInTheStatusBar) {
-  notices.Post("不能点击");
-  EXPECT_EQ(form->StatusBar1.Text(), "不能点击");
+// Every writer of the status bar, with what the desktop lacks standing: the
+// usual texts replace the notice, and asking for what is missing (a start, a
+// hold) brings it back.
+TEST_F(StartStop, NoticesAgainstEverythingThatWritesTheStatusBar) {
+  constexpr char kNotice[] = "不能点击";
+  const std::string site = SiteStatusText();
+  struct Case {
+    const char* what;
+    bool notice;
+    std::function<void()> act;
+    std::string status;
+  } const cases[] = {
+      {"the notice alone", true, [] {}, kNotice},
+      {"the pointer over the settings", true, [this] { form->GroupBox1.OnMouseMove(); }, site},
+      {"F9", true, [this] { backend.PressHotKey(*form, kF9); }, kStoppedText},
+      {"Ctrl+A", true, [this] { backend.PressHotKey(*form, kCtrlA); }, kStoppedText},
+      {"start after the pointer crossed the settings", true,
+       [this] {
+         form->GroupBox1.OnMouseMove();
+         backend.UserClick(form->Button3);
+       },
+       kNotice},
+      {"F8 after F9", true,
+       [this] {
+         backend.PressHotKey(*form, kF9);
+         backend.PressHotKey(*form, kF8);
+       },
+       kNotice},
+      {"Ctrl+S after the pointer crossed the settings", true,
+       [this] {
+         form->GroupBox1.OnMouseMove();
+         backend.PressHotKey(*form, kCtrlS);
+       },
+       kNotice},
+      {"a start refused for an empty list", true,
+       [this] {
+         form->ListBoxXY.Clear();
+         form->GroupBox1.OnMouseMove();
+         backend.UserClick(form->Button3);
+         backend.RunPosted();
+       },
+       site},
+      {"the notice withdrawn after F9", true,
+       [this, kNotice] {
+         backend.PressHotKey(*form, kF9);
+         backend.RunPosted();
+         notices.Withdraw(kNotice);
+       },
+       site},
+      {"a second notice after F9", true,
+       [this] {
+         backend.PressHotKey(*form, kF9);
+         backend.RunPosted();
+         notices.Post("没有热键");
+       },
+       "不能点击；没有热键"},
+      {"start with nothing lacking", false, [this] { backend.UserClick(form->Button3); }, site},
+      {"Ctrl+S with nothing lacking", false, [this] { backend.PressHotKey(*form, kCtrlS); }, site},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices = NoticeBoard();
+    if (c.notice) {
+      notices.Post(kNotice);
+    }
+    SetUp();
+    form->ListBoxXY.Add("1|1|leftclick");
+    c.act();
+    backend.RunPosted();
+    EXPECT_EQ(form->StatusBar1.Text(), c.status);
+  }
+}
+
+TEST(Notices, AStandingNoticeIsPostedOnceAndWithdrawnOnce) {
+  NoticeBoard board;
+  std::vector<std::string> shown;
+  board.Listen([&](const std::string& text) { shown.push_back(text); });
+  board.Post("one");
+  board.Post("two");
+  board.Post("one");
+  board.Withdraw("one");
+  board.Withdraw("one");
+  board.Withdraw("two");
+  EXPECT_EQ(shown, (std::vector<std::string>{"one", "one；two", "two", ""}));
 }
 
 TEST(Notices, ALaterNoticeDoesNotHideAnEarlierOneAndNoneIsLostBeforeAnyoneListens) {
