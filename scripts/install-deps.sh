@@ -7,7 +7,7 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config zlib1g-dev
   qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev
-  qt6-wayland libevdev-dev
+  qt6-wayland libevdev-dev libxkbcommon-dev
 )
 test_packages=(
   make googletest libbenchmark-dev
@@ -19,7 +19,7 @@ test_packages=(
   libxdo-dev desktop-file-utils
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
   dpkg-dev lintian appstream unzip
-  debootstrap zstd
+  debootstrap zstd xkb-data
   qemu-system-x86 busybox-static cpio kmod udev sway seatd weston wev ydotool python3-dbus
 )
 

@@ -2,10 +2,11 @@
 
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/evdev/KeyChordReader.h"
+#include "desktop/evdev/KeyLayout.h"
+#include "desktop/posix/UniqueFd.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,8 +19,10 @@ class ChordSource {
   virtual ~ChordSource() = default;
   // The descriptors to wait on for reading; they change as keyboards come and go.
   virtual std::vector<int> Fds() const = 0;
-  // Hands on every chord that waits, without blocking.
-  virtual void Read(const std::function<void(const Chord&)>& chord) = 0;
+  // Every chord that waits, oldest first, without blocking. Nothing is handed
+  // on during the read: a handler that reads again (a message box's loop) would
+  // take newer keys before older ones.
+  virtual std::vector<Chord> Read() = 0;
 };
 
 // Every keyboard under a folder of evdev nodes that this user may read, read
@@ -38,7 +41,10 @@ class EvdevKeyboards : public ChordSource {
   // The open keyboards, and the watch on the folder.
   std::vector<int> Fds() const override;
   // Reads every keyboard's waiting events, then the folder's changes.
-  void Read(const std::function<void(const Chord&)>& chord) override;
+  std::vector<Chord> Read() override;
+  // Keys read from now on name what the desktop's layout gives them; without
+  // a source, or until it knows, they read by their US places.
+  void FollowLayout(KeyLayoutSource* layout) { layout_ = layout; }
 
  private:
   struct Keyboard;
@@ -48,22 +54,6 @@ class EvdevKeyboards : public ChordSource {
     unsigned int code;
     int value;
   };
-  class UniqueFd {
-   public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-      std::swap(fd_, other.fd_);
-      return *this;
-    }
-    int get() const { return fd_; }
-
-   private:
-    int fd_ = -1;
-  };
-
   // Opens the node of that name when it is a readable keyboard not yet open.
   void Consider(const std::string& name);
   void Rescan();
@@ -77,5 +67,6 @@ class EvdevKeyboards : public ChordSource {
   UniqueFd watch_;
   std::vector<std::unique_ptr<Keyboard>> keyboards_;
   KeyChordReader reader_;
+  KeyLayoutSource* layout_ = nullptr;
   int next_source_ = 0;
 };

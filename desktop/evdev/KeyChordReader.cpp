@@ -72,7 +72,8 @@ std::optional<Chord> KeyChordReader::Feed(int source, unsigned int code, int val
     return std::nullopt;
   }
   // A held key's auto-repeat acts again, as a held key does on the other ports.
-  const auto virtual_key = VirtualKeyOf(code);
+  const auto virtual_key =
+      layout_.keys ? layout_.keys->VirtualKeyOf(code, layout_.group) : VirtualKeyOf(code);
   if (!virtual_key) {
     return std::nullopt;
   }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "desktop/chords/ChordHotKeys.h"
+#include "desktop/evdev/KeyLayout.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 // Turns the kernel's key events from any number of keyboards into chords.
 // The modifiers held count across all keyboards, as a desktop counts them: Ctrl
@@ -21,6 +23,9 @@ class KeyChordReader {
   void Settle(int source, unsigned int code, bool down);
   // The keyboard is gone; the modifiers it held are no longer held.
   void Forget(int source);
+  // Keys name what this layout gives them from now on; modifiers stay where
+  // they are. Without a layout, keys read by their US places.
+  void UseLayout(ActiveLayout layout) { layout_ = std::move(layout); }
 
   // The modifiers held on any keyboard, as kModControl and its kin.
   std::uint32_t Modifiers() const;
@@ -34,4 +39,5 @@ class KeyChordReader {
   // The modifier keys down, per keyboard: left and right count apart, so
   // letting go of one leaves the other held.
   std::map<int, std::set<unsigned int>> held_;
+  ActiveLayout layout_;
 };

@@ -10,12 +10,19 @@ EvdevHotKeyPump::EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys,
 }
 
 void EvdevHotKeyPump::Drain() {
-  source_.Read([this](const Chord& chord) {
+  // The whole read is in before any key is handed on: a handler that drains
+  // again finds the older keys ahead of its own.
+  for (const Chord& chord : source_.Read()) {
     for (const std::uint16_t id : keys_.IdsOf(chord)) {
-      deliver_(id);
+      waiting_.push_back(id);
     }
-  });
+  }
   FollowSource();
+  while (!waiting_.empty()) {
+    const std::uint16_t id = waiting_.front();
+    waiting_.pop_front();
+    deliver_(id);
+  }
 }
 
 void EvdevHotKeyPump::FollowSource() {

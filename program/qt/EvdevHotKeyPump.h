@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -19,6 +20,9 @@ class EvdevHotKeyPump : public QObject {
                   std::function<void(std::uint16_t)> deliver);
 
   // Hands on every chord waiting, then follows the keyboards that came or went.
+  // Called again from a handler (a message box's loop, where the keys go on
+  // working), it puts the newer keys behind those the first call has still to
+  // hand on, and hands them all on in order.
   void Drain();
 
  private:
@@ -27,6 +31,8 @@ class EvdevHotKeyPump : public QObject {
   ChordSource& source_;
   const ChordHotKeys& keys_;
   std::function<void(std::uint16_t)> deliver_;
+  // Ids read and not yet handed on, oldest first.
+  std::deque<std::uint16_t> waiting_;
   // Owned as children of the pump.
   std::map<int, QSocketNotifier*> notifiers_;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UniqueFd.h"
+#include "../../../desktop/posix/UniqueFd.h"
 
 namespace guest {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "UniqueFd.h"
+#include "../../../desktop/posix/UniqueFd.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ bool allowed(int fd) {
          (major(node.st_rdev) == kInputMajor || major(node.st_rdev) == kDrmMajor);
 }
 
-guest::UniqueFd openDevice(const char* path, int flags, int& error) {
-  guest::UniqueFd fd(open(path, flags | O_CLOEXEC | O_NOCTTY));
+UniqueFd openDevice(const char* path, int flags, int& error) {
+  UniqueFd fd(open(path, flags | O_CLOEXEC | O_NOCTTY));
   if (!fd) {
     error = errno;
   } else if (!allowed(fd.get())) {
@@ -57,7 +57,7 @@ guest::UniqueFd openDevice(const char* path, int flags, int& error) {
   return fd;
 }
 
-void reply(int socket, const guest::UniqueFd& device, int error) {
+void reply(int socket, const UniqueFd& device, int error) {
   OpenReply answer{kOpenReply, device ? 0 : -error};
   iovec part{&answer, sizeof answer};
   msghdr message{};
@@ -105,7 +105,7 @@ int serve(int socket) {
       continue;
     }
     int error = 0;
-    const guest::UniqueFd device = openDevice(path, flags, error);
+    const UniqueFd device = openDevice(path, flags, error);
     if (!device) {
       std::fprintf(stderr, "vardelin_launcher: %s: %s\n", path, std::strerror(error));
     }
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     std::perror("vardelin_launcher: socketpair");
     return 1;
   }
-  guest::UniqueFd opener_end(ends[0]);
-  guest::UniqueFd command_end(ends[1]);
+  UniqueFd opener_end(ends[0]);
+  UniqueFd command_end(ends[1]);
   const pid_t command = getpid();
   const pid_t child = fork();
   if (child < 0) {

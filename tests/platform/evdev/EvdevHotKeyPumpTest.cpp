@@ -51,18 +51,19 @@ class PipeKeyboards : public ChordSource {
     }
     return fds;
   }
-  void Read(const std::function<void(const Chord&)>& chord) override {
+  std::vector<Chord> Read() override {
+    std::vector<Chord> chords;
     for (auto& [keyboard, pipe] : pipes_) {
-      while (!pipe.chords.empty()) {
+      for (; !pipe.chords.empty(); pipe.chords.pop_front()) {
         char byte = 0;
-        ASSERT_EQ(read(pipe.read, &byte, 1), 1);
-        chord(pipe.chords.front());
-        pipe.chords.pop_front();
+        EXPECT_EQ(read(pipe.read, &byte, 1), 1);
+        chords.push_back(pipe.chords.front());
       }
     }
     if (change_) {
       std::exchange(change_, nullptr)();
     }
+    return chords;
   }
 
  private:
@@ -136,6 +137,31 @@ TEST_F(EvdevHotKeyPumpTest, DrainHandsOnWhatWaitsAtOnce) {
   EXPECT_EQ(delivered_, Ids{ctrl_s_});
   pump.Drain();
   EXPECT_EQ(delivered_, Ids{ctrl_s_}) << "nothing twice";
+}
+
+// A handler that shows a message box runs a loop that reads the keys again,
+// and the keys go on working while the box is open: the keys read before the
+// box are handed on first, then those pressed while it is open, each once.
+TEST_F(EvdevHotKeyPumpTest, ADrainFromAHandlerKeepsTheKeysInTheirOrder) {
+  const int keyboard = keyboards_.Plug();
+  const std::uint16_t f9 = keys_.NewAtom("2");
+  keys_.Register(f9, 0, kVirtualKeyF9);
+  Ids while_box_open;
+  EvdevHotKeyPump* pump = nullptr;
+  EvdevHotKeyPump running(keyboards_, keys_, [&](std::uint16_t id) {
+    delivered_.push_back(id);
+    if (id == f8_ && delivered_.size() == 1) {
+      keyboards_.Press(keyboard, {0, kVirtualKeyF9});
+      pump->Drain();
+      while_box_open = delivered_;
+    }
+  });
+  pump = &running;
+  keyboards_.Press(keyboard, {0, kVirtualKeyF8});
+  keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
+  running.Drain();
+  EXPECT_EQ(while_box_open, (Ids{f8_, ctrl_s_, f9}));
+  EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_, f9}));
 }
 
 // A keyboard plugged in while keys are read is waited on from then on; one

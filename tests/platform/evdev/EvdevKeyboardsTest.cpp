@@ -37,12 +37,6 @@ std::size_t OpenDescriptors() {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
 
-std::vector<Chord> ReadAll(EvdevKeyboards& keyboards) {
-  std::vector<Chord> chords;
-  keyboards.Read([&chords](const Chord& chord) { chords.push_back(chord); });
-  return chords;
-}
-
 TEST(EvdevKeyboards, AFolderOfThingsThatAreNotKeyboardsOpensNothing) {
   const fs::path folder = FreshTestFolder("vardelin-evdev-");
   FillWithNonKeyboards(folder);
@@ -52,7 +46,7 @@ TEST(EvdevKeyboards, AFolderOfThingsThatAreNotKeyboardsOpensNothing) {
     EXPECT_FALSE(keyboards.Any());
     ASSERT_EQ(keyboards.Fds().size(), 1u) << "only the watch on the folder";
     EXPECT_EQ(OpenDescriptors(), before + 1) << "nothing rejected stays open";
-    EXPECT_TRUE(ReadAll(keyboards).empty());
+    EXPECT_TRUE(keyboards.Read().empty());
   }
   EXPECT_EQ(OpenDescriptors(), before);
   fs::remove_all(folder);
@@ -73,7 +67,7 @@ TEST(EvdevKeyboards, ChangesInTheFolderAreReadOffTheWatch) {
   fs::rename(folder / "event4", folder / "event9");
   fs::remove(folder / "event1");
   EXPECT_TRUE(Readable(watch));
-  EXPECT_TRUE(ReadAll(keyboards).empty());
+  EXPECT_TRUE(keyboards.Read().empty());
   EXPECT_FALSE(Readable(watch)) << "every change was read";
   EXPECT_FALSE(keyboards.Any());
   EXPECT_EQ(keyboards.Fds(), fds);
@@ -86,7 +80,7 @@ TEST(EvdevKeyboards, NoFolderMeansNoKeyboardsAndNothingToWatch) {
   EvdevKeyboards keyboards(fs::temp_directory_path() / "vardelin-evdev-missing-folder");
   EXPECT_FALSE(keyboards.Any());
   EXPECT_TRUE(keyboards.Fds().empty());
-  EXPECT_TRUE(ReadAll(keyboards).empty());
+  EXPECT_TRUE(keyboards.Read().empty());
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ class RealKeyboards : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     AsUser user;
     for (;;) {
-      keyboards.Read([this](const Chord& chord) { chords_.push_back(chord); });
+      const std::vector<Chord> read = keyboards.Read();
+      chords_.insert(chords_.end(), read.begin(), read.end());
       if (done()) {
         return true;
       }
