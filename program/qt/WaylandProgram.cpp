@@ -10,6 +10,7 @@
 #include "program/HotKeyQueue.h"
 #include "program/StartUp.h"
 #include "program/qt/PointerCapture.h"
+#include "program/qt/WaylandKeymap.h"
 #include "program/qt/WaylandKeys.h"
 #include "ui/qt/QtBackend.h"
 
@@ -81,6 +82,8 @@ int RunOnWayland(int argc, char** argv) {
         });
       },
       [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
+  // The keys read from the kernel's keyboards follow the layout the desktop uses.
+  WaylandKeymap keymap(WaylandKeymap::QtDisplay());
   WaylandKeys keys(hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); });
   backend.SetInputDrain([&keys] { keys.Drain(); });
   return StartProgram(backend,

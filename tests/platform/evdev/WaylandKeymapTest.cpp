@@ -1,0 +1,123 @@
+#include "program/qt/WaylandKeymap.h"
+
+#include "KeymapText.h"
+#include "StandInCompositor.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <wayland-client.h>
+#include <QCoreApplication>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The program's connection as the toolkit keeps it: read whenever the
+// compositor has written, its own events handled, and those on the keymap's
+// queue left there for the keymap to take.
+class ToolkitConnection {
+ public:
+  explicit ToolkitConnection(StandInCompositor& compositor)
+      : compositor_(compositor), display_(wl_display_connect_to_fd(compositor.TakeClientEnd())) {
+    EXPECT_NE(display_, nullptr);
+  }
+  ~ToolkitConnection() {
+    if (display_ != nullptr) {
+      wl_display_disconnect(display_);
+    }
+  }
+  ToolkitConnection(const ToolkitConnection&) = delete;
+  ToolkitConnection& operator=(const ToolkitConnection&) = delete;
+
+  wl_display* get() const { return display_; }
+
+  // Turns both ends until done, a bounded number of times; each turn answers
+  // one step of the exchange.
+  bool Until(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 50; ++turn) {
+      wl_display_flush(display_);
+      compositor_.Serve();
+      ReadWhatCame();
+      if (done()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void ReadWhatCame() {
+    while (wl_display_prepare_read(display_) != 0) {
+      wl_display_dispatch_pending(display_);
+    }
+    pollfd waiting{wl_display_get_fd(display_), POLLIN, 0};
+    if (poll(&waiting, 1, 0) == 1) {
+      wl_display_read_events(display_);
+    } else {
+      wl_display_cancel_read(display_);
+    }
+    wl_display_dispatch_pending(display_);
+  }
+
+  StandInCompositor& compositor_;
+  wl_display* display_;
+};
+
+std::optional<std::uint32_t> KeyOf(WaylandKeymap& keymap, unsigned int code) {
+  const ActiveLayout active = keymap.Active();
+  return active.keys ? active.keys->VirtualKeyOf(code, active.group) : std::nullopt;
+}
+
+class WaylandKeymapTest : public ::testing::Test {
+ protected:
+  int argc_ = 1;
+  char name_[11] = "evdev_test";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication application_{argc_, argv_};
+  StandInCompositor compositor_;
+};
+
+TEST_F(WaylandKeymapTest, TheKeymapComesWithTheKeyboardAndIsFollowedWhenItChanges) {
+  compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));
+  ToolkitConnection connection(compositor_);
+  WaylandKeymap keymap(connection.get());
+  ASSERT_TRUE(connection.Until([&] { return keymap.Active().keys != nullptr; }));
+  EXPECT_EQ(compositor_.Keyboards(), 1);
+  EXPECT_EQ(KeyOf(keymap, KEY_Q), 'A');
+  EXPECT_EQ(KeyOf(keymap, KEY_A), 'Q');
+
+  compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("us,fr"));
+  EXPECT_TRUE(connection.Until([&] { return KeyOf(keymap, KEY_Q) == 'Q'; }))
+      << "a keymap sent later replaces the first";
+  compositor_.SetGroup(1);
+  EXPECT_TRUE(connection.Until([&] { return keymap.Active().group == 1; }));
+  EXPECT_EQ(KeyOf(keymap, KEY_Q), 'A') << "the second layout of the keymap";
+}
+
+// The keys then read by their US places, and the next good keymap counts again.
+TEST_F(WaylandKeymapTest, AKeymapThatCannotBeReadLeavesTheLayoutUnknown) {
+  const struct {
+    const char* name;
+    std::uint32_t format;
+    std::string text;
+  } cases[] = {
+      {"no keymap", WL_KEYBOARD_KEYMAP_FORMAT_NO_KEYMAP, KeymapTextOf("fr")},
+      {"text that is no keymap", WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, "xkb_keymap { nonsense"},
+      {"an empty file", WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, ""},
+  };
+  compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));
+  ToolkitConnection connection(compositor_);
+  WaylandKeymap keymap(connection.get());
+  ASSERT_TRUE(connection.Until([&] { return KeyOf(keymap, KEY_Q) == 'A'; }));
+  for (const auto& c : cases) {
+    compositor_.SetKeymap(c.format, c.text);
+    EXPECT_TRUE(connection.Until([&] { return keymap.Active().keys == nullptr; })) << c.name;
+    compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));
+    EXPECT_TRUE(connection.Until([&] { return KeyOf(keymap, KEY_Q) == 'A'; })) << c.name;
+  }
+}
+
+}  // namespace
