@@ -16,7 +16,7 @@ test_packages=(
   wine wine64
   xvfb openbox xdotool x11-utils imagemagick fonts-wqy-zenhei
   liblnk-utils icoutils
-  libxdo-dev desktop-file-utils
+  libxdo-dev desktop-file-utils qt6-base-private-dev
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
   dpkg-dev lintian appstream unzip
   debootstrap zstd xkb-data

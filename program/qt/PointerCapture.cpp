@@ -3,20 +3,11 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
-namespace {
-
-// A compositor tells a surface it maps under the pointer where the pointer
-// is. The mapping may take long on a busy machine, so the wait starts once
-// every surface's first frame has been shown; and since on a busy machine sway
-// has been seen to answer later still, or only once the pointer moves, the
-// wait is long. The outer bound is for a surface that is never shown.
-constexpr int kAfterShownMs = 10000;
-constexpr int kGiveUpMs = 30000;
-
-}  // namespace
+#include <algorithm>
 
 // One screen's transparent surface. Positions are taken relative to the
 // screen it covers: a Wayland client is not told where its windows are.
@@ -38,6 +29,9 @@ class PointerCapture::Veil : public QWidget {
     windowHandle()->installEventFilter(this);
     showFullScreen();
   }
+
+  bool Covers(const QScreen* screen) const { return screen_ == screen; }
+  bool WasShown() const { return shown_; }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -64,20 +58,29 @@ class PointerCapture::Veil : public QWidget {
 
  private:
   void Report(QPointF local) {
+    // Events already on their way may reach a surface whose screen has gone:
+    // without the screen the point means nothing.
+    if (screen_.isNull()) {
+      return;
+    }
     const QPoint origin = screen_->geometry().topLeft();
-    capture_.Seen(
-        {origin.x() + static_cast<int>(local.x()), origin.y() + static_cast<int>(local.y())});
+    capture_.Answer(ScreenPoint{origin.x() + static_cast<int>(local.x()),
+                                origin.y() + static_cast<int>(local.y())});
   }
 
-  QScreen* screen_;
+  QPointer<QScreen> screen_;
   PointerCapture& capture_;
   bool drawn_ = false;
   bool shown_ = false;
 };
 
-PointerCapture::PointerCapture() {
+PointerCapture::PointerCapture() : PointerCapture(Patience{}) {}
+
+PointerCapture::PointerCapture(Patience patience) : patience_(patience) {
   give_up_.setSingleShot(true);
   connect(&give_up_, &QTimer::timeout, this, [this] { Finish(std::nullopt); });
+  // Emitted while the screen is still whole, before Qt moves its windows on.
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, &PointerCapture::ScreenGone);
 }
 
 PointerCapture::~PointerCapture() = default;
@@ -89,10 +92,13 @@ void PointerCapture::Capture(Done done) {
   }
   answered_ = false;
   unshown_ = 0;
-  give_up_.start(kGiveUpMs);
+  give_up_.start(patience_.at_most);
   for (QScreen* screen : QGuiApplication::screens()) {
     ++unshown_;
     veils_.push_back(std::make_unique<Veil>(screen, *this));
+  }
+  if (veils_.empty()) {
+    Answer(std::nullopt);
   }
 }
 
@@ -104,13 +110,32 @@ void PointerCapture::RemoveVeils() {
   veils_.clear();
 }
 
-void PointerCapture::Shown() {
-  if (--unshown_ == 0 && !answered_ && !waiting_.empty()) {
-    give_up_.start(kAfterShownMs);
+void PointerCapture::ScreenGone(QScreen* screen) {
+  const auto gone =
+      std::ranges::find_if(veils_, [screen](const auto& v) { return v->Covers(screen); });
+  if (gone == veils_.end()) {
+    return;
+  }
+  const bool was_shown = (*gone)->WasShown();
+  // Deleted from the loop: the surface may be in the middle of an event.
+  (*gone)->hide();
+  gone->release()->deleteLater();
+  veils_.erase(gone);
+  if (veils_.empty()) {
+    Answer(std::nullopt);
+  } else if (!was_shown) {
+    // A screen that went before its first frame was shown never tells.
+    Shown();
   }
 }
 
-void PointerCapture::Seen(ScreenPoint point) {
+void PointerCapture::Shown() {
+  if (--unshown_ == 0 && !answered_ && !waiting_.empty()) {
+    give_up_.start(patience_.after_shown);
+  }
+}
+
+void PointerCapture::Answer(std::optional<ScreenPoint> point) {
   if (!waiting_.empty() && !answered_) {
     answered_ = true;
     give_up_.stop();

@@ -1,12 +1,16 @@
 #include "program/qt/PointerCapture.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,57 @@ std::vector<QWidget*> Veils() {
   }
   return veils;
 }
+
+// The offscreen platform takes a new set of screens while it runs, as a desktop
+// whose monitors are plugged in and out; the set it started with comes back
+// at the end. Its two entry points take its own native interface, whose
+// address is that of the generic one.
+class OffscreenScreens {
+ public:
+  OffscreenScreens() : original_(Configuration()) {}
+  ~OffscreenScreens() { Apply(original_); }
+  OffscreenScreens(const OffscreenScreens&) = delete;
+  OffscreenScreens& operator=(const OffscreenScreens&) = delete;
+
+  // The screen the platform started with, and a second one to its right.
+  QJsonObject First() const { return original_["screens"].toArray().first().toObject(); }
+  QRect FirstBox() const {
+    const QJsonObject first = First();
+    return {first["x"].toInt(), first["y"].toInt(), first["width"].toInt(),
+            first["height"].toInt()};
+  }
+  QJsonObject Second() const {
+    const QRect first = FirstBox();
+    return {{"name", "second"},
+            {"x", first.right() + 1},
+            {"y", first.top()},
+            {"width", 640},
+            {"height", 480}};
+  }
+  void Set(const QJsonArray& screens) {
+    QJsonObject configuration = original_;
+    configuration["screens"] = screens;
+    Apply(configuration);
+  }
+
+ private:
+  static QPlatformNativeInterface* Native() { return QGuiApplication::platformNativeInterface(); }
+  static QJsonObject Configuration() {
+    using Get = QJsonObject (*)(QPlatformNativeInterface*);
+    const auto get = reinterpret_cast<Get>(Native()->nativeResourceForIntegration("configuration"));
+    return get != nullptr ? get(Native()) : QJsonObject{};
+  }
+  static void Apply(const QJsonObject& configuration) {
+    using Set = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    const auto set =
+        reinterpret_cast<Set>(Native()->nativeResourceForIntegration("setConfiguration"));
+    if (set != nullptr) {
+      set(configuration, Native());
+    }
+  }
+
+  QJsonObject original_;
+};
 
 // Runs the loop until the capture has answered, within a generous bound.
 std::optional<std::optional<ScreenPoint>> Await(PointerCapture& capture,
@@ -73,6 +128,77 @@ TEST(PointerCapture, ADesktopThatNeverTellsGetsNoPointAndTheSurfacesGo) {
   ASSERT_TRUE(answer.has_value()) << "the capture never answered";
   EXPECT_EQ(*answer, std::nullopt);
   QCoreApplication::processEvents();
+  EXPECT_TRUE(Veils().empty());
+}
+
+// A monitor unplugged during a capture takes its surface with it; the
+// pointer then heard on the screen that remains gives the point, and where the
+// gone screen's surface was, nothing answers any more.
+TEST(PointerCapture, AScreenThatGoesDuringACaptureTakesItsSurfaceAndTheRestAnswer) {
+  OffscreenScreens screens;
+  screens.Set({screens.First(), screens.Second()});
+  ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the offscreen platform took no second screen";
+  QCursor::setPos(-5000, -5000);
+  PointerCapture capture;
+  bool unplugged = false;
+  const auto answer = Await(capture, [&] {
+    const auto veils = Veils();
+    if (!unplugged && veils.size() == 2 && std::ranges::all_of(veils, [](QWidget* veil) {
+          return veil->windowHandle()->isExposed();
+        })) {
+      unplugged = true;
+      screens.Set({screens.First()});
+      QCursor::setPos(screens.FirstBox().topRight() + QPoint(101, 50));
+      QCursor::setPos(screens.FirstBox().topLeft() + QPoint(53, 61));
+    }
+  });
+  ASSERT_TRUE(unplugged) << "the capture never covered both screens";
+  ASSERT_TRUE(answer.has_value()) << "the capture never answered";
+  const QPoint corner = screens.FirstBox().topLeft();
+  EXPECT_EQ(*answer, (ScreenPoint{corner.x() + 53, corner.y() + 61}));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Veils().empty());
+}
+
+// A screen that goes before its surface's first frame was shown is not waited
+// for: its surface goes at once, and with the pointer off every screen the
+// capture answers nothing once the other surface is shown, long before its
+// outer bound.
+TEST(PointerCapture, AScreenGoneBeforeItsFirstFrameIsNotWaitedFor) {
+  OffscreenScreens screens;
+  screens.Set({screens.First(), screens.Second()});
+  ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the offscreen platform took no second screen";
+  QCursor::setPos(-5000, -5000);
+  PointerCapture capture(
+      {.after_shown = std::chrono::milliseconds(0), .at_most = std::chrono::hours(1)});
+  std::optional<std::size_t> surfaces_left;
+  const auto answer = Await(capture, [&] {
+    if (!surfaces_left) {
+      screens.Set({screens.First()});
+      surfaces_left = Veils().size();
+    }
+  });
+  EXPECT_EQ(surfaces_left, 1u) << "the gone screen's surface stays";
+  ASSERT_TRUE(answer.has_value()) << "the capture waited for the gone screen";
+  EXPECT_EQ(*answer, std::nullopt);
+}
+
+// With no screen left there is nothing to wait for: the capture answers
+// nothing as soon as the loop runs, without any of its waits.
+TEST(PointerCapture, WhenEveryScreenGoesTheCaptureAnswersNothingAtOnce) {
+  OffscreenScreens screens;
+  QCursor::setPos(-5000, -5000);
+  PointerCapture capture;
+  std::optional<std::optional<ScreenPoint>> answer;
+  capture.Capture([&](std::optional<ScreenPoint> point) { answer = point; });
+  ASSERT_EQ(Veils().size(), static_cast<std::size_t>(QGuiApplication::screens().size()));
+  screens.Set({});
+  ASSERT_TRUE(QGuiApplication::screens().isEmpty());
+  for (int turn = 0; turn < 5 && !answer; ++turn) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(answer.has_value()) << "the capture waits without a screen";
+  EXPECT_EQ(*answer, std::nullopt);
   EXPECT_TRUE(Veils().empty());
 }
 
