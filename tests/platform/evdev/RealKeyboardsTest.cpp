@@ -3,6 +3,8 @@
 // (guest-keyboards.sh), and skips elsewhere.
 #include "desktop/evdev/EvdevKeyboards.h"
 
+#include "KeymapText.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libevdev/libevdev-uinput.h>
@@ -184,6 +186,34 @@ TEST_F(RealKeyboards, KeysFromTwoKeyboardsMakeChordsAndThePointerIsLeftAlone) {
                                  {kModShift, kF8},
                                  {kModControl, kA},
                                  {0, kS}}));
+}
+
+// The layout the desktop names, as the compositor's keymap gives it.
+class FixedLayout : public KeyLayoutSource {
+ public:
+  explicit FixedLayout(std::shared_ptr<const KeyLayout> keys) : active_{std::move(keys), 0} {}
+  ActiveLayout Active() override { return active_; }
+
+ private:
+  ActiveLayout active_;
+};
+
+// On a French board the key where the US board has Q is marked A: with Ctrl it
+// is the stop key, and the key marked Q is not.
+TEST_F(RealKeyboards, KeysFollowTheDesktopsLayout) {
+  const auto keyboard = ReadableKeyboard();
+  const auto keyboards = Open();
+  const auto french = KeyLayout::FromText(KeymapTextOf("fr"));
+  ASSERT_TRUE(french);
+  FixedLayout layout(french);
+  keyboards->FollowLayout(&layout);
+
+  keyboard->Key(KEY_LEFTCTRL, 1);
+  keyboard->Tap(KEY_Q);
+  keyboard->Tap(KEY_A);
+  keyboard->Key(KEY_LEFTCTRL, 0);
+  ASSERT_TRUE(ReadChords(*keyboards, 2)) << Show(chords_);
+  EXPECT_EQ(Show(chords_), Show({{kModControl, kA}, {kModControl, 'Q'}}));
 }
 
 // udev makes a new node readable a moment after it appears.
