@@ -2,6 +2,42 @@
 
 #include "ui/Application.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Siblings in tab order; those without a place in it (labels, frames, pages)
+// after the others, in the order they were made, as in the native z-order.
+std::vector<TControl*> InTabOrder(const TControl& parent) {
+  std::vector<TControl*> children = parent.Children();
+  std::stable_sort(children.begin(), children.end(), [](const TControl* a, const TControl* b) {
+    const auto rank = [](const TControl* c) {
+      return c->TabOrder() >= 0 ? c->TabOrder() : std::numeric_limits<int>::max();
+    };
+    return rank(a) < rank(b);
+  });
+  return children;
+}
+
+TControl* FirstTabStopIn(const TControl& parent) {
+  for (TControl* child : InTabOrder(parent)) {
+    if (!child->Visible()) {
+      continue;  // a hidden page hides everything on it
+    }
+    if (child->TabStop()) {
+      return child;
+    }
+    if (TControl* inner = FirstTabStopIn(*child)) {
+      return inner;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 TForm::TForm(TApplication& app, std::string name)
     : TControl(app, ControlKind::Form, std::move(name), nullptr) {}
 
@@ -21,4 +57,14 @@ void TForm::SetFont(std::string name, int character_height) {
 
 void TForm::Close() {
   App().Backend().Close(*this);
+}
+
+TControl* TForm::FirstTabStop() const {
+  return FirstTabStopIn(*this);
+}
+
+void TForm::FocusFirstTabStop() {
+  if (TControl* first = FirstTabStop()) {
+    first->SetFocus();
+  }
 }

@@ -33,6 +33,14 @@ class TForm : public TControl {
 
   void Close();
 
+  // Where the keyboard lands when the window is first shown: the first
+  // visible tab stop in tab order, a container's controls in its place among
+  // its siblings. Null when the form has none.
+  TControl* FirstTabStop() const;
+  // Asks for the focus on the first tab stop; backends call it as they show
+  // the window, so a keyboard or screen reader user starts on a control.
+  void FocusFirstTabStop();
+
  protected:
   // Controls register themselves through these from the derived constructor.
   template <typename T>

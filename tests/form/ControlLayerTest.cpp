@@ -1,6 +1,7 @@
 #include "base/AppError.h"
 #include "desktop/VirtualClock.h"
 #include "ui/Application.h"
+#include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +169,90 @@ TEST_F(ControlLayer, AListThatRefusesAnItemKeepsTheOnesBefore) {
     EXPECT_STREQ(e.what(), "Unable to insert a line");
   }
   EXPECT_EQ(form.list.Items(), (std::vector<std::string>{"a", "b"}));
+}
+
+// A small form: a field and a button at the top level, and a frame holding an
+// option pair and a second field.
+class FocusForm : public TForm {
+ public:
+  explicit FocusForm(TApplication& app) : TForm(app, "Focus") {
+    for (TControl* control :
+         {static_cast<TControl*>(&frame), static_cast<TControl*>(&top_edit),
+          static_cast<TControl*>(&button), static_cast<TControl*>(&option_a),
+          static_cast<TControl*>(&option_b), static_cast<TControl*>(&inner_edit)}) {
+      Add(*control);
+    }
+  }
+  TGroupBox frame{App(), "frame", this};
+  TEdit top_edit{App(), "top_edit", this};
+  TButton button{App(), "button", this};
+  TRadioButton option_a{App(), "option_a", &frame};
+  TRadioButton option_b{App(), "option_b", &frame};
+  TEdit inner_edit{App(), "inner_edit", &frame};
+};
+
+TEST_F(ControlLayer, TheFirstTabStopIsFoundInTabOrderAcrossContainers) {
+  struct Case {
+    const char* what;
+    std::function<void(FocusForm&)> arrange;
+    const char* expected;  // nullptr: no control takes the focus
+  };
+  const std::vector<Case> cases{
+      {"the lowest order, not the first made",
+       [](FocusForm& f) {
+         f.button.SetTabOrder(0);
+         f.top_edit.SetTabOrder(1);
+       },
+       "button"},
+      {"a hidden control is passed over",
+       [](FocusForm& f) {
+         f.top_edit.SetTabOrder(0);
+         f.button.SetTabOrder(1);
+         f.top_edit.SetVisible(false);
+       },
+       "button"},
+      {"a container without a place comes after the ordered controls",
+       [](FocusForm& f) {
+         f.button.SetTabOrder(0);
+         f.inner_edit.SetTabOrder(0);
+       },
+       "button"},
+      {"inside a container, by its own order",
+       [](FocusForm& f) {
+         f.option_a.SetTabOrder(1);
+         f.inner_edit.SetTabOrder(2);
+         f.option_a.SetChecked(true);
+       },
+       "option_a"},
+      {"an unchecked option is no tab stop",
+       [](FocusForm& f) {
+         f.option_a.SetTabOrder(0);
+         f.option_b.SetTabOrder(1);
+         f.inner_edit.SetTabOrder(2);
+         f.option_b.SetChecked(true);
+       },
+       "option_b"},
+      {"a hidden container hides its controls",
+       [](FocusForm& f) {
+         f.inner_edit.SetTabOrder(0);
+         f.frame.SetVisible(false);
+       },
+       nullptr},
+      {"no tab stop at all", [](FocusForm&) {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualClock own_clock;
+    HeadlessBackend own_backend{own_clock};
+    TApplication own_app{own_backend};
+    FocusForm form(own_app);
+    c.arrange(form);
+    own_app.CreateForm(form);
+    const TControl* focused = own_backend.Focused();
+    EXPECT_EQ(focused == nullptr ? std::string("nothing") : focused->Name(),
+              c.expected == nullptr ? std::string("nothing") : std::string(c.expected));
+    EXPECT_EQ(form.FirstTabStop(), focused);
+  }
 }
 
 }  // namespace

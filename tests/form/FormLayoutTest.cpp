@@ -78,6 +78,11 @@ TEST_F(MainWindow, TheTabOrderOfTheSettingsPage) {
                                              "RadioButton_C4", "Button5", "Button6"}));
 }
 
+TEST_F(MainWindow, TheKeyboardStartsOnTheFirstControlInTabOrder) {
+  // The page tabs come first at the top level, before the three buttons.
+  EXPECT_EQ(backend.Focused(), &form->PageControl1);
+}
+
 TEST_F(MainWindow, WindowDefaults) {
   EXPECT_EQ(form->Text(), "Vardelin-多功能版1.05.20160108");
   EXPECT_EQ(form->Bounds(), (Rect{0, 0, 347, 455}));

@@ -10,11 +10,24 @@
 
 namespace {
 
-// Lets a test make the list refuse items, as a full native list would.
-class HeadlessListPeer : public ControlPeer {
+// Keeps which control asked for the keyboard focus last, as the system would.
+class HeadlessPeer : public ControlPeer {
  public:
-  HeadlessListPeer(const TListBox& list, const int& capacity) : list_(list), capacity_(capacity) {}
+  HeadlessPeer(const TControl& control, const TControl*& focused)
+      : control_(control), focused_(focused) {}
   void Update(Property) override {}
+  void Focus() override { focused_ = &control_; }
+
+ private:
+  const TControl& control_;
+  const TControl*& focused_;
+};
+
+// Lets a test make the list refuse items, as a full native list would.
+class HeadlessListPeer : public HeadlessPeer {
+ public:
+  HeadlessListPeer(const TListBox& list, const TControl*& focused, const int& capacity)
+      : HeadlessPeer(list, focused), list_(list), capacity_(capacity) {}
   bool InsertItem(int, const std::string&) override {
     return capacity_ < 0 || list_.Count() < capacity_;
   }
@@ -52,14 +65,17 @@ void HeadlessBackend::Realize(TForm& form) {
   steps_.push_back("Realize");
   for (TControl* control : form.AllControls()) {
     if (control->Kind() == ControlKind::ListBox) {
-      control->Attach(
-          std::make_unique<HeadlessListPeer>(static_cast<TListBox&>(*control), list_capacity));
+      control->Attach(std::make_unique<HeadlessListPeer>(static_cast<TListBox&>(*control), focused_,
+                                                         list_capacity));
+    } else {
+      control->Attach(std::make_unique<HeadlessPeer>(*control, focused_));
     }
   }
 }
 
-void HeadlessBackend::Show(TForm&) {
+void HeadlessBackend::Show(TForm& form) {
   steps_.push_back("Show");
+  form.FocusFirstTabStop();
 }
 
 void HeadlessBackend::Close(TForm& form) {

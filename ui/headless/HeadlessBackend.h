@@ -43,6 +43,8 @@ class HeadlessBackend : public UiBackend {
   const std::optional<StylePalette>& AppliedStyle() const { return applied_style_; }
   const std::string& NativeTitle() const { return title_; }
   bool Closed() const { return closed_; }
+  // The control that last asked for the keyboard focus; null before any did.
+  const TControl* Focused() const { return focused_; }
 
   // A click by the user: the control's handler, with errors going to the report.
   void UserClick(TControl& control);
@@ -85,6 +87,7 @@ class HeadlessBackend : public UiBackend {
   std::optional<StylePalette> applied_style_;
   std::string title_;
   bool closed_ = false;
+  const TControl* focused_ = nullptr;
   std::map<TTimer*, Schedule> timers_;
   std::uint64_t generation_ = 0;
   std::deque<std::function<void()>> posted_;

@@ -83,10 +83,14 @@ QString AccessibleNameOf(const TControl& control) {
     case ControlKind::Edit:
     case ControlKind::ListBox:
       return FieldName(control);
+    case ControlKind::Image:
+      // The one picture is the banner, whose click opens the maker's site
+      // page; it is named after that, the product name it shows is the
+      // window's title already.
+      return control.OnClick ? QStringLiteral("打开官方网站") : QString();
     case ControlKind::Form:
     case ControlKind::GroupBox:
     case ControlKind::PageControl:
-    case ControlKind::Image:
       break;
   }
   return {};

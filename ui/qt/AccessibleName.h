@@ -6,7 +6,8 @@
 
 // What a screen reader reads out for a control: the text it shows, or, for an
 // edit field or a list, which show no caption of their own, the label before
-// it. Empty for the controls that show no text (the picture, the frames).
+// it; for the picture, the page a click on it opens. Empty for the frames,
+// which show no text.
 QString AccessibleNameOf(const TControl& control);
 
 // The label an edit field or a list takes its name from: the nearest label

@@ -6,11 +6,14 @@
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
+#include "ui/qt/AccessibleListLabel.h"
 #include "ui/qt/AccessibleName.h"
 #include "ui/qt/AccessiblePageTabs.h"
+#include "ui/qt/AccessibleWindow.h"
 #include "ui/qt/GroupFrame.h"
 #include "ui/qt/QtPeer.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WorkAreaCentring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,17 +48,6 @@ std::vector<unsigned char> ResourceBytes(const QString& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Moves a top-level widget, frame included, to the centre of the primary
-// screen's work area.
-void CentreInWorkArea(QWidget& window) {
-  if (const QScreen* screen = QApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const QSize size = window.frameSize();
-    window.move(area.x() + (area.width() - size.width()) / 2,
-                area.y() + (area.height() - size.height()) / 2);
-  }
-}
-
 QColor ToColor(std::uint32_t rgb) {
   return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -79,6 +71,8 @@ class FormWindow : public QWidget {
 
 QtBackend::QtBackend() {
   InstallPageTabsAccessibility();
+  InstallWindowAccessibility();
+  InstallListLabelAccessibility();
 }
 
 QtBackend::~QtBackend() {
@@ -294,9 +288,11 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
   return widget;
 }
 
-void QtBackend::Show(TForm&) {
+void QtBackend::Show(TForm& form) {
   form_widget_->adjustSize();
-  CentreInWorkArea(*form_widget_);
+  CentreInWorkAreaWhenFramed(*form_widget_);
+  // Taken once the window is active, so the keyboard starts on a control.
+  form.FocusFirstTabStop();
   form_widget_->show();
 }
 
@@ -368,7 +364,7 @@ void QtBackend::ShowBox(const MessageBoxRequest& box) {
   // Modal for the main window only; the nested loop keeps timers and hot keys going.
   message.setWindowModality(form_widget_ ? Qt::WindowModal : Qt::ApplicationModal);
   message.adjustSize();
-  CentreInWorkArea(message);
+  CentreInWorkAreaWhenFramed(message);
   message.exec();
 }
 

@@ -226,8 +226,16 @@ void QtPeer::SetRedraw(bool on) {
 }
 
 void QtPeer::Focus() {
-  // Asked for, not taken: a window in the background is not raised.
-  if (widget_) {
-    widget_->setFocus(Qt::OtherFocusReason);
+  if (!widget_) {
+    return;
   }
+  // A page control's keys are its tab bar's.
+  QWidget* target = widget_;
+  if (control_.Kind() == ControlKind::PageControl) {
+    if (auto* bar = widget_->findChild<QTabBar*>()) {
+      target = bar;
+    }
+  }
+  // Asked for, not taken: a window in the background is not raised.
+  target->setFocus(Qt::OtherFocusReason);
 }

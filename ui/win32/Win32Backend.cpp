@@ -327,7 +327,11 @@ void Win32Backend::Place(TControl& control) {
   }
 }
 
-void Win32Backend::Show(TForm&) {
+void Win32Backend::Show(TForm& form) {
+  // Asked for before the form is active, so it is taken when the form is
+  // first activated, also after a minimised start: the keyboard starts on a
+  // control rather than on the bare form.
+  form.FocusFirstTabStop();
   // The first show follows the launcher's wish. A minimised start minimises
   // as the minimise box does; the form shows once the taskbar button is
   // restored.

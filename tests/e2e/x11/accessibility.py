@@ -83,6 +83,20 @@ def has(item, state):
     return item.get_state_set().contains(state)
 
 
+def focused(app):
+    return [(item.get_role_name(), item.get_name()) for item in everything(app)
+            if has(item, Atspi.StateType.FOCUSED)]
+
+
+def labels_of(item):
+    """The names of what item says it is labelled by."""
+    names = []
+    for relation in item.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            names += [relation.get_target(i).get_name() for i in range(relation.get_n_targets())]
+    return names
+
+
 def text_of(item):
     return item.get_text_iface().get_text(0, -1)
 
@@ -114,6 +128,13 @@ def main():
 
     window = app.get_child_at_index(0)
     check("the window is named by its title", TITLE, window.get_name())
+    # Screen readers announce a top-level window by this role.
+    check("the window is a frame", "frame", window.get_role_name())
+    # The keyboard starts on the first control in tab order: the page tabs,
+    # on the settings page's tab.
+    start = [("page tab list", "软件设置"), ("page tab", "软件设置")]
+    wait_until(lambda: focused(app) == start)
+    check("the first control in tab order has the focus", start, focused(app))
 
     # Names are what the user sees, never the form's identifiers.
     identifiers = {name for name, _, _ in rows}
@@ -139,6 +160,16 @@ def main():
     ]
     seen = {(item.get_role_name(), item.get_name()) for item in everything(app)}
     check("every control by its role and visible name", [], [e for e in expected if e not in seen])
+
+    # The banner says what clicking it does; the picture shows no text.
+    check("the banner is named by what it opens", ["打开官方网站"],
+          [item.get_name() for item in everything(app) if item.get_role_name() == "image"])
+    # A field's relation to its label, as screen readers look for it.
+    fields = [("text", "点击周期", "点击周期:                  1000=1秒"),
+              ("list", "批量坐标", "批量坐标:")]
+    check("fields are labelled by their labels",
+          [[label] for _, _, label in fields],
+          [labels_of(find(app, role, name)) for role, name, _ in fields])
 
     settings = find(app, "page tab", "软件设置")
     about = find(app, "page tab", "关于我们")

@@ -47,6 +47,28 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$xev_window" ] || { echo "FAIL: no xev window"; exit 1; }
+# The window as the user first sees it: its frame, title bar included, in the
+# middle of the work area, within a pixel (the offsets are doubled to stay in
+# whole pixels). The root lists one work area per virtual desktop; the window
+# opens on the first.
+read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
+frame_rect() { # the client area grown by the frame extents the window manager sets
+  local left right top bottom
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= //; s/,//gp')
+  xwininfo -id "$window" | awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" \
+    -v b="${bottom:-0}" '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x - l, y - t, w + l + r, h + t + b }'
+}
+centred() {
+  local x y w h dx dy
+  read -r x y w h < <(frame_rect)
+  dx=$((2 * x + w - 2 * area_x - area_w)) dy=$((2 * y + h - 2 * area_y - area_h))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+wait_for centred || true
+expect "the frame is centred in the work area $area_x,$area_y ${area_w}x$area_h" yes \
+  "$(centred && echo yes || echo "no: frame at $(frame_rect)")"
 # The client area's corner on the screen (the window manager's frame excluded).
 origin_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
 origin_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
