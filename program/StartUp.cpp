@@ -31,12 +31,16 @@ void ApplyStartStyle(TApplication& app, std::string_view style_name) {
                    .button = std::string(ui_texts::kStyleDialogButton)});
 }
 
-int StartProgram(UiBackend& backend, FormServices services) {
+int StartProgram(UiBackend& backend, FormServices services,
+                 const std::function<void(TForm1&)>& made) {
   TApplication app(backend);
   app.Initialize();
   ApplyStartStyle(app, kStartStyle);
   app.SetTitle(kApplicationTitle);
   TForm1 form(app, services);
   app.CreateForm(form);
+  if (made) {
+    made(form);
+  }
   return app.Run(form);
 }

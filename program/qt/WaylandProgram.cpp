@@ -62,14 +62,18 @@ int RunOnWayland(int argc, char** argv) {
   DataFolderList list_place;
   QtBackend backend;
 
-  // Ctrl+S holds the point under the pointer, which must first be found.
+  // Ctrl+S holds the point under the pointer, which must first be found while
+  // the tracker runs; the window is known once it is made.
   PointerCapture capture;
   bool told_no_position = false;
+  TForm1* window = nullptr;
   HotKeyQueue queue(
-      [&hot_keys](std::uint16_t id) {
+      [&hot_keys, &window](std::uint16_t id) {
         const auto chord = hot_keys.Registered().find(id);
-        return chord != hot_keys.Registered().end() &&
-               chord->second == Chord{kModControl, kVirtualKeyS};
+        const HotKeySlot* slot = chord == hot_keys.Registered().end()
+                                     ? nullptr
+                                     : SlotOf(chord->second.modifiers, chord->second.virtual_key);
+        return RouteOf(slot, window != nullptr && window->TimerGetXY.Enabled());
       },
       [&](std::uint16_t, std::function<void()> then) {
         capture.Capture([&, then](std::optional<ScreenPoint> point) {
@@ -86,6 +90,9 @@ int RunOnWayland(int argc, char** argv) {
   WaylandKeymap keymap(WaylandKeymap::QtDisplay());
   WaylandKeys keys(hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); });
   backend.SetInputDrain([&keys] { keys.Drain(); });
-  return StartProgram(backend,
-                      FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices});
+  const int exit_code = StartProgram(
+      backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices},
+      [&window](TForm1& made) { window = &made; });
+  window = nullptr;
+  return exit_code;
 }
