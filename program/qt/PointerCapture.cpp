@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 // One screen's transparent surface. Positions are taken relative to the
 // screen it covers: a Wayland client is not told where its windows are.
@@ -32,6 +33,14 @@ class PointerCapture::Veil : public QWidget {
 
   bool Covers(const QScreen* screen) const { return screen_ == screen; }
   bool WasShown() const { return shown_; }
+
+  // Deleted from the loop: the surface may be in the middle of an event, and
+  // what reaches it meanwhile is no answer any more.
+  static void Dismiss(std::unique_ptr<Veil> veil) {
+    veil->dismissed_ = true;
+    veil->hide();
+    veil.release()->deleteLater();
+  }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -60,7 +69,7 @@ class PointerCapture::Veil : public QWidget {
   void Report(QPointF local) {
     // Events already on their way may reach a surface whose screen has gone:
     // without the screen the point means nothing.
-    if (screen_.isNull()) {
+    if (dismissed_ || screen_.isNull()) {
       return;
     }
     const QPoint origin = screen_->geometry().topLeft();
@@ -72,6 +81,7 @@ class PointerCapture::Veil : public QWidget {
   PointerCapture& capture_;
   bool drawn_ = false;
   bool shown_ = false;
+  bool dismissed_ = false;
 };
 
 PointerCapture::PointerCapture() : PointerCapture(Patience{}) {}
@@ -103,11 +113,9 @@ void PointerCapture::Capture(Done done) {
 }
 
 void PointerCapture::RemoveVeils() {
-  for (auto& veil : veils_) {
-    veil->hide();
-    veil.release()->deleteLater();
+  for (auto& veil : std::exchange(veils_, {})) {
+    Veil::Dismiss(std::move(veil));
   }
-  veils_.clear();
 }
 
 void PointerCapture::ScreenGone(QScreen* screen) {
@@ -117,9 +125,7 @@ void PointerCapture::ScreenGone(QScreen* screen) {
     return;
   }
   const bool was_shown = (*gone)->WasShown();
-  // Deleted from the loop: the surface may be in the middle of an event.
-  (*gone)->hide();
-  gone->release()->deleteLater();
+  Veil::Dismiss(std::move(*gone));
   veils_.erase(gone);
   if (veils_.empty()) {
     Answer(std::nullopt);
