@@ -99,7 +99,12 @@ TEST(HotKeyQueue, KeysBehindAHoldWaitUnlessTheyStop) {
        {},
        {kHold, kHold, kF8},
        1},
-      {"keys before a hold go at once", true, {kF8, kHold, kF9}, {kF8, kF9}, {kF8, kF9, kHold}, 1},
+      {"a key before the hold goes on at once, and so does a stop after it",
+       true,
+       {kF8, kHold, kF9},
+       {kF8, kF9},
+       {kF8, kF9, kHold},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
