@@ -3,6 +3,7 @@
 #include "desktop/DesktopInput.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The rectangle that holds every screen, in desktop pixels.
@@ -38,13 +39,16 @@ class PointerAxes {
   // The values to write, in order, for a move to the point, all in one report.
   // Points off the box go to its nearest edge, as the system's own cursor does.
   std::vector<AxisWrite> MoveTo(ScreenPoint point);
+  // The report of the last move was not written whole, so the kernel's values
+  // are unknown: the next move writes a neighbour before each value.
+  void Forget();
 
  private:
   void Write(std::vector<AxisWrite>& writes, Axis axis, std::int32_t value, std::int32_t max,
-             std::int32_t& last) const;
+             std::optional<std::int32_t>& last) const;
 
   DesktopBox box_;
   // The kernel keeps each axis's last value and starts it at 0.
-  std::int32_t last_x_ = 0;
-  std::int32_t last_y_ = 0;
+  std::optional<std::int32_t> last_x_ = 0;
+  std::optional<std::int32_t> last_y_ = 0;
 };

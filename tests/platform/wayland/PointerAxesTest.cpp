@@ -79,6 +79,42 @@ TEST(PointerAxes, DesktopPointsBecomeAxisValuesExactly) {
   }
 }
 
+// A report not written whole leaves the kernel's values unknown; believing our
+// own would let the kernel drop a value it already holds.
+TEST(PointerAxes, AfterAFailedWriteTheNextMoveWritesNeighboursFirst) {
+  struct Move {
+    ScreenPoint point;
+    bool written;
+  };
+  const struct {
+    const char* what;
+    std::vector<Move> moves;
+    Writes last_move;
+  } rows[] = {
+      {"back to the point before the failed move",
+       {{{50, 60}, true}, {{100, 200}, false}, {{50, 60}, true}},
+       {X(51), X(50), Y(61), Y(60)}},
+      {"the last pixel after a failure: the neighbour below",
+       {{{1279, 799}, false}, {{1279, 799}, true}},
+       {X(1278), X(1279), Y(798), Y(799)}},
+      {"a move written whole is believed again",
+       {{{50, 60}, false}, {{100, 200}, true}, {{300, 200}, true}},
+       {X(300), Y(201), Y(200)}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PointerAxes axes({0, 0, 1280, 800});
+    Writes writes;
+    for (const Move& move : row.moves) {
+      writes = axes.MoveTo(move.point);
+      if (!move.written) {
+        axes.Forget();
+      }
+    }
+    EXPECT_EQ(writes, row.last_move);
+  }
+}
+
 TEST(PointerAxes, TheAxesSpanTheBoxOneValuePerPixel) {
   const PointerAxes axes({-1280, 0, 2560, 800});
   EXPECT_EQ(axes.MaxX(), 2559);
