@@ -11,14 +11,15 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr char kDeviceName[] = "Vardelin virtual pointer";
 // A compositor opens a new device within milliseconds of udev announcing it;
-// past this bound the device is used anyway rather than never.
+// past this bound the device is used anyway rather than never. The window's
+// wait for a device in the making (WaylandDesktopInput) allows for this and the
+// settle below.
 constexpr auto kOpenedBound = std::chrono::seconds(2);
 constexpr auto kOpenedPoll = std::chrono::milliseconds(5);
 // The first to hold the node may be the seat daemon that opens it for the
@@ -72,6 +73,24 @@ input_event Event(std::uint16_t type, std::uint16_t code, std::int32_t value) {
   return event;
 }
 
+// A report is written whole or, when the kernel's buffer is full because
+// nobody reads the device, dropped: the cursor is not worth blocking for.
+bool WriteWhole(int fd, const void* events, std::size_t bytes) {
+  const char* data = static_cast<const char*>(events);
+  while (bytes > 0) {
+    const ssize_t written = write(fd, data, bytes);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    bytes -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 UinputPointer::UinputPointer(DesktopBox box, const std::string& device_path) : axes_(box) {
@@ -116,58 +135,52 @@ UinputPointer::~UinputPointer() {
 }
 
 void UinputPointer::Move(ScreenPoint point) {
-  WaitUntilOpened();
-  std::vector<input_event> events;
-  for (const AxisWrite& write : axes_.MoveTo(point)) {
-    events.push_back(Event(EV_ABS, write.axis == Axis::X ? ABS_X : ABS_Y, write.value));
-  }
-  events.push_back(Event(EV_SYN, SYN_REPORT, 0));
-  Emit(events.data(), events.size() * sizeof(input_event));
+  WriteMove(fd_, axes_, point);
 }
 
 void UinputPointer::Button(MouseButton transition) {
-  WaitUntilOpened();
   const bool left = transition == MouseButton::LeftDown || transition == MouseButton::LeftUp;
   const bool down = transition == MouseButton::LeftDown || transition == MouseButton::RightDown;
   const input_event events[] = {Event(EV_KEY, left ? BTN_LEFT : BTN_RIGHT, down ? 1 : 0),
                                 Event(EV_SYN, SYN_REPORT, 0)};
-  Emit(events, sizeof events);
+  // A lost button is not retried: a late press would land wherever the
+  // cursor is by then.
+  WriteWhole(fd_, events, sizeof events);
 }
 
-void UinputPointer::WaitUntilOpened() {
-  if (opened_) {
-    return;
-  }
-  opened_ = true;
-  if (event_node_.empty()) {
-    return;
-  }
-  const auto now = std::chrono::steady_clock::now();
-  if (now - made_ > kOpenedBound) {
-    return;  // made long ago: the compositor reads it by now
-  }
-  const auto deadline = now + kOpenedBound;
-  while (!SomeoneElseHolds(event_node_) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kOpenedPoll);
-  }
-  std::this_thread::sleep_for(kSettle);
+PointerFactory UinputPointerFactory(std::string device_path) {
+  return [device_path = std::move(device_path)](DesktopBox box, const PointerPause& pause) {
+    auto pointer = std::make_unique<UinputPointer>(box, device_path);
+    WaitUntilHeld(pointer->EventNode(), pointer->Made(), pause);
+    return std::unique_ptr<VirtualPointer>(std::move(pointer));
+  };
 }
 
-void UinputPointer::Emit(const void* events, std::size_t bytes) {
-  // A report is written whole or, when the kernel's buffer is full because
-  // nobody reads the device, dropped: the cursor is not worth blocking for.
-  const char* data = static_cast<const char*>(events);
-  while (bytes > 0) {
-    const ssize_t written = write(fd_, data, bytes);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+void WaitUntilHeld(const std::string& node, std::chrono::steady_clock::time_point made,
+                   const PointerPause& pause, const std::string& proc_root) {
+  if (node.empty()) {
+    return;  // the kernel did not say which node: nothing to watch
+  }
+  const auto deadline = made + kOpenedBound;
+  while (!SomeoneElseHolds(node, proc_root) && std::chrono::steady_clock::now() < deadline) {
+    if (!pause(kOpenedPoll)) {
       return;
     }
-    data += written;
-    bytes -= static_cast<std::size_t>(written);
   }
+  pause(kSettle);
+}
+
+bool WriteMove(int fd, PointerAxes& axes, ScreenPoint point) {
+  std::vector<input_event> events;
+  for (const AxisWrite& write : axes.MoveTo(point)) {
+    events.push_back(Event(EV_ABS, write.axis == Axis::X ? ABS_X : ABS_Y, write.value));
+  }
+  events.push_back(Event(EV_SYN, SYN_REPORT, 0));
+  if (WriteWhole(fd, events.data(), events.size() * sizeof(input_event))) {
+    return true;
+  }
+  axes.Forget();
+  return false;
 }
 
 bool SomeoneElseHolds(const std::string& node, const std::string& proc_root) {

@@ -2,38 +2,92 @@
 
 #include "desktop/posix/PosixWait.h"
 
-#include <system_error>
+#include <utility>
+
+namespace {
+
+// How long after asking for a device a move or a button still waits for it:
+// the making, the compositor's opening of it (up to 2 s) and the settle after
+// (250 ms), with room to spare. A tick blocks the window anyway; past this the
+// move is dropped rather than the window held longer.
+constexpr auto kReadyBound = std::chrono::seconds(3);
+
+}  // namespace
 
 WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
-                                         std::string device_path)
-    : notices_(notices), device_path_(std::move(device_path)) {
-  MakePointer(box);
+                                         ToWindowThread to_window, PointerFactory make)
+    : notices_(notices),
+      to_window_(std::move(to_window)),
+      box_(box),
+      maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
+        to_window_([this, alive] {
+          if (alive.lock()) {
+            TakeMade();
+          }
+        });
+      }) {
+  MakePointer();
 }
 
-void WaylandDesktopInput::MakePointer(DesktopBox box) {
+void WaylandDesktopInput::MakePointer() {
   pointer_.reset();
-  try {
-    pointer_ = std::make_unique<UinputPointer>(box, device_path_);
-  } catch (const std::system_error&) {
-    // Said once: the window goes on working without clicks.
-    if (!told_) {
-      told_ = true;
-      notices_.Post(kNoUinputNotice);
-    }
-  }
+  asked_ = std::chrono::steady_clock::now();
+  maker_.Ask(box_);
 }
 
 void WaylandDesktopInput::SetDesktopBox(DesktopBox box) {
-  if (pointer_ == nullptr || !(pointer_->Box() == box)) {
-    MakePointer(box);
+  const bool same = box == box_ && (pointer_ != nullptr || maker_.Pending());
+  box_ = box;
+  if (!same && session_active_) {
+    MakePointer();
+  }
+}
+
+void WaylandDesktopInput::SetSessionActive(bool active) {
+  if (active == session_active_) {
+    return;
+  }
+  session_active_ = active;
+  if (active) {
+    MakePointer();
+  } else {
+    maker_.Abandon();
+    pointer_.reset();
+  }
+}
+
+VirtualPointer* WaylandDesktopInput::Ready() {
+  if (maker_.Pending()) {
+    if (auto outcome = maker_.Take(asked_ + kReadyBound)) {
+      Adopt(std::move(*outcome));
+    }
+  }
+  return pointer_.get();
+}
+
+void WaylandDesktopInput::TakeMade() {
+  if (auto outcome = maker_.Take()) {
+    Adopt(std::move(*outcome));
+  }
+}
+
+void WaylandDesktopInput::Adopt(PointerMaker::Outcome outcome) {
+  pointer_ = std::move(outcome.pointer);
+  // Told each time the device could not be made, withdrawn once it could:
+  // the user may have installed the rule since.
+  if (pointer_ != nullptr) {
+    notices_.Withdraw(kNoUinputNotice);
+  } else {
+    notices_.Post(kNoUinputNotice);
   }
 }
 
 void WaylandDesktopInput::MoveCursor(ScreenPoint point) {
-  if (pointer_ == nullptr) {
+  VirtualPointer* pointer = Ready();
+  if (pointer == nullptr) {
     return;
   }
-  pointer_->Move(point);
+  pointer->Move(point);
   known_ = point;
 }
 
@@ -42,8 +96,8 @@ std::optional<ScreenPoint> WaylandDesktopInput::ReadCursor() {
 }
 
 void WaylandDesktopInput::SendButton(MouseButton transition) {
-  if (pointer_ != nullptr) {
-    pointer_->Button(transition);
+  if (VirtualPointer* pointer = Ready()) {
+    pointer->Button(transition);
   }
 }
 

@@ -3,21 +3,30 @@
 #include "desktop/DesktopInput.h"
 #include "desktop/NoticeBoard.h"
 #include "desktop/wayland/PointerAxes.h"
+#include "desktop/wayland/PointerMaker.h"
 #include "desktop/wayland/UinputPointer.h"
+#include "desktop/wayland/VirtualPointer.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 // The desktop in a Wayland session. The cursor moves and the buttons press
 // through a virtual pointer of the kernel's. Wayland tells a program where
 // the pointer is only over its own surfaces, so the position read is the last
 // one known exactly: where this program put the pointer, or where it was
 // seen over a surface whose place on the desktop is known.
+//
+// The pointer is made off the window's thread; moves and buttons wait for one
+// in the making, within a bound, while nothing else does.
 class WaylandDesktopInput : public DesktopInput {
  public:
-  WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
-                      std::string device_path = "/dev/uinput");
+  // Runs a task on the window's thread, later.
+  using ToWindowThread = std::function<void(std::function<void()>)>;
+
+  WaylandDesktopInput(DesktopBox box, NoticeBoard& notices, ToWindowThread to_window,
+                      PointerFactory make = UinputPointerFactory());
 
   void MoveCursor(ScreenPoint point) override;
   std::optional<ScreenPoint> ReadCursor() override;
@@ -27,23 +36,37 @@ class WaylandDesktopInput : public DesktopInput {
 
   // The screens changed: the device is made again to span the new box.
   void SetDesktopBox(DesktopBox box);
+  // Whether the program's login session is the one at the seat. The kernel
+  // lets the device be written whichever session is in front, so while ours
+  // is not, there is no device: clicks never reach another user's session.
+  void SetSessionActive(bool active);
   // The pointer was seen at a desktop point.
   void PointerSeen(ScreenPoint point) { known_ = point; }
   // The point under the pointer, found when a hold was asked for; the next
   // hold takes it.
   void HoldAt(std::optional<ScreenPoint> point) { held_ = point; }
 
+  // Whether a device is made and taken into use.
   bool HasPointer() const { return pointer_ != nullptr; }
 
  private:
-  void MakePointer(DesktopBox box);
+  void MakePointer();
+  // The device to use now, once waited for if one is in the making.
+  VirtualPointer* Ready();
+  void TakeMade();
+  void Adopt(PointerMaker::Outcome outcome);
 
   NoticeBoard& notices_;
-  std::string device_path_;
-  std::unique_ptr<UinputPointer> pointer_;
-  bool told_ = false;
+  ToWindowThread to_window_;
+  // Tasks on the window's queue run only while this object lives.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  DesktopBox box_;
+  bool session_active_ = true;
+  std::chrono::steady_clock::time_point asked_;
+  std::unique_ptr<VirtualPointer> pointer_;
   std::optional<ScreenPoint> known_;
   std::optional<ScreenPoint> held_;
+  PointerMaker maker_;  // last: its thread ends before the rest goes
 };
 
 // What the status bar says when the virtual pointer cannot be made.

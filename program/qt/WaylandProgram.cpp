@@ -2,6 +2,7 @@
 
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
+#include "desktop/logind/SessionWatch.h"
 #include "desktop/posix/DataFolder.h"
 #include "desktop/posix/IconvCodePage.h"
 #include "desktop/posix/LinuxShell.h"
@@ -52,9 +53,14 @@ int RunOnWayland(int argc, char** argv) {
   QApplication application(argc, argv);
 
   NoticeBoard notices;
-  WaylandDesktopInput desktop(BoxOfScreens(), notices);
+  WaylandDesktopInput desktop(BoxOfScreens(), notices, [](std::function<void()> task) {
+    QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+  });
   QObject screens;
   FollowScreens(screens, desktop);
+  // Clicks stop while another session is in front of ours at the seat.
+  SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"),
+                       [&desktop](bool active) { desktop.SetSessionActive(active); });
   PosixFileStore files;
   const IconvCodePage ansi(IconvCodePage::LocaleCharset());
   LinuxShell shell;

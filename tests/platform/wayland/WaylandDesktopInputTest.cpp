@@ -1,9 +1,12 @@
+#include "FakePointers.h"
 #include "TestFolder.h"
 #include "desktop/wayland/UinputPointer.h"
 #include "desktop/wayland/WaylandDesktopInput.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/input.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,25 +16,158 @@
 
 namespace {
 
+using Log = std::vector<std::string>;
+using Making = FakePointers::Making;
+
+constexpr DesktopBox kOneScreen{0, 0, 1280, 800};
+constexpr DesktopBox kTwoScreens{0, 0, 2560, 800};
+constexpr DesktopBox kThreeScreens{0, 0, 3840, 800};
+
+// Every text the status bar was given, in order.
+struct ShownNotices {
+  explicit ShownNotices(NoticeBoard& notices) {
+    notices.Listen([this](const std::string& text) { shown.push_back(text); });
+  }
+  std::vector<std::string> shown;
+};
+
+// The compositor can take seconds to open a new device. Here it never does
+// until told: the window's calls return all the same.
+TEST(WaylandDesktopInput, MakingTheDeviceNeverHoldsUpTheWindow) {
+  FakePointers devices;
+  devices.Script({Making::Held, Making::Held});
+  WindowQueue window;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(devices.WaitFor("made 1280x800"));
+  EXPECT_FALSE(desktop.HasPointer());
+
+  desktop.SetDesktopBox(kTwoScreens);  // the first making is abandoned and its device dropped
+  ASSERT_TRUE(devices.WaitFor("made 2560x800"));
+  EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "gone 1280x800", "made 2560x800"}));
+  EXPECT_TRUE(window.Empty()) << "nothing was made yet";
+
+  devices.LetGo();
+  ASSERT_TRUE(window.RunNext());
+  EXPECT_TRUE(desktop.HasPointer()) << "taken into use once the compositor opened it";
+  desktop.MoveCursor({1380, 200});
+  EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "gone 1280x800", "made 2560x800",
+                                "opened 2560x800", "move 1380,200"}));
+}
+
+// A tick blocks the window anyway: its first move waits for the device in
+// the making rather than being lost.
+TEST(WaylandDesktopInput, TheFirstMoveWaitsForTheDeviceInTheMaking) {
+  FakePointers devices;
+  devices.Script({Making::Held});
+  WindowQueue window;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(devices.WaitFor("made 1280x800"));
+
+  devices.LetGo();  // the maker sees it at its next look, after the move has begun
+  desktop.MoveCursor({10, 20});
+  desktop.SendButton(MouseButton::LeftDown);
+  desktop.SendButton(MouseButton::LeftUp);
+  EXPECT_EQ(devices.Log(),
+            (Log{"made 1280x800", "opened 1280x800", "move 10,20", "left down", "left up"}));
+  EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{10, 20}));
+}
+
+TEST(WaylandDesktopInput, ADeviceThatCannotBeMadeIsToldUntilOneIsMade) {
+  FakePointers devices;
+  devices.Script({Making::Made, Making::Fails, Making::Fails, Making::Made});
+  WindowQueue window;
+  NoticeBoard notices;
+  const ShownNotices status(notices);
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(window.RunNext());
+  EXPECT_TRUE(desktop.HasPointer());
+
+  const struct {
+    const char* what;
+    DesktopBox box;
+    bool has_pointer;
+    bool told;
+  } steps[] = {
+      {"a screen added, the device not made again", kTwoScreens, false, true},
+      {"the same screens: tried again, told once", kTwoScreens, false, true},
+      {"another screen, made at last", kThreeScreens, true, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    desktop.SetDesktopBox(step.box);
+    ASSERT_TRUE(window.RunNext());
+    EXPECT_EQ(desktop.HasPointer(), step.has_pointer);
+    EXPECT_EQ(notices.Stands(kNoUinputNotice), step.told);
+  }
+  EXPECT_EQ(status.shown, (std::vector<std::string>{kNoUinputNotice, ""}));
+}
+
+// Clicks must not reach the session of whoever is at the seat instead.
+TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
+  FakePointers devices;
+  WindowQueue window;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(window.RunNext());
+  desktop.MoveCursor({1, 2});
+
+  desktop.SetSessionActive(false);
+  desktop.MoveCursor({3, 4});
+  desktop.SendButton(MouseButton::RightDown);
+  desktop.SetDesktopBox(kTwoScreens);  // remembered, not made
+  EXPECT_FALSE(desktop.HasPointer());
+  EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "move 1,2", "gone 1280x800"}));
+
+  desktop.SetSessionActive(true);
+  ASSERT_TRUE(window.RunNext());
+  desktop.MoveCursor({5, 6});
+  EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "move 1,2", "gone 1280x800",
+                                "made 2560x800", "opened 2560x800", "move 5,6"}));
+  EXPECT_FALSE(notices.Stands(kNoUinputNotice));
+}
+
+TEST(WaylandDesktopInput, ADeviceInTheMakingWhenTheSessionGoesIsDropped) {
+  FakePointers devices;
+  devices.Script({Making::Held});
+  WindowQueue window;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(devices.WaitFor("made 1280x800"));
+
+  desktop.SetSessionActive(false);
+  ASSERT_TRUE(devices.WaitFor("gone 1280x800"));
+  desktop.MoveCursor({3, 4});  // nothing in the making: returns at once
+  EXPECT_FALSE(desktop.HasPointer());
+  EXPECT_TRUE(window.Empty());
+  EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "gone 1280x800"}));
+}
+
 // No machine here has uinput in its kernel: the real device is exercised on
 // real compositors in the virtual machine tests. Here, what happens without it.
 TEST(WaylandDesktopInput, WithoutUinputTheStatusBarSaysSoOnceAndNothingMoves) {
   NoticeBoard notices;
-  std::vector<std::string> shown;
-  notices.Listen([&](const std::string& text) { shown.push_back(text); });
-  WaylandDesktopInput desktop({0, 0, 1280, 800}, notices, "/nonexistent/uinput");
-  EXPECT_FALSE(desktop.HasPointer());
+  const ShownNotices status(notices);
+  WindowQueue window;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(),
+                              UinputPointerFactory("/nonexistent/uinput"));
   desktop.MoveCursor({10, 20});
   desktop.SendButton(MouseButton::LeftDown);
   desktop.SendButton(MouseButton::LeftUp);
-  desktop.SetDesktopBox({0, 0, 2560, 800});  // tries again, says nothing more
-  EXPECT_EQ(shown, (std::vector<std::string>{kNoUinputNotice}));
+  EXPECT_FALSE(desktop.HasPointer());
+  desktop.SetDesktopBox(kTwoScreens);  // tries again, says nothing more
+  ASSERT_TRUE(window.RunNext());
+  ASSERT_TRUE(window.RunNext());
+  EXPECT_EQ(status.shown, (std::vector<std::string>{kNoUinputNotice}));
   EXPECT_EQ(desktop.ReadCursor(), std::nullopt) << "a move that did not happen is not reported";
 }
 
 TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointOnce) {
   NoticeBoard notices;
-  WaylandDesktopInput desktop({0, 0, 1280, 800}, notices, "/nonexistent/uinput");
+  WindowQueue window;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(),
+                              UinputPointerFactory("/nonexistent/uinput"));
   EXPECT_EQ(desktop.ReadCursor(), std::nullopt);
   EXPECT_EQ(desktop.ReadCursorAtHold(), std::nullopt);
   desktop.PointerSeen({3, 4});
@@ -44,6 +180,50 @@ TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointO
 
 TEST(UinputPointer, AMissingDeviceIsAnError) {
   EXPECT_THROW(UinputPointer({0, 0, 10, 10}, "/nonexistent/uinput"), std::system_error);
+}
+
+// Both ends of a pipe whose writes fail instead of blocking once it is full,
+// as uinput's do when nobody reads the device.
+struct NonBlockingPipe {
+  NonBlockingPipe() { EXPECT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0); }
+  ~NonBlockingPipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void Fill() const {
+    const char block[4096] = {};
+    while (write(fds[1], block, sizeof block) > 0) {
+    }
+  }
+  std::vector<input_event> Drain() const {
+    std::vector<input_event> events;
+    input_event event{};
+    while (read(fds[0], &event, sizeof event) == sizeof event) {
+      events.push_back(event);
+    }
+    return events;
+  }
+  int fds[2] = {-1, -1};
+};
+
+// After a report the kernel did not take, our values and the kernel's may
+// differ: a move back to where the pointer was must still be seen as new.
+TEST(WriteMove, AReportNotTakenWholeLeavesTheNextOneToMakeItsValuesNew) {
+  NonBlockingPipe device;
+  PointerAxes axes(kOneScreen);
+  EXPECT_TRUE(WriteMove(device.fds[1], axes, {50, 60}));
+  device.Drain();
+  device.Fill();
+  EXPECT_FALSE(WriteMove(device.fds[1], axes, {100, 200}));
+  device.Drain();
+
+  EXPECT_TRUE(WriteMove(device.fds[1], axes, {50, 60}));
+  std::vector<std::pair<int, int>> written;
+  for (const input_event& event : device.Drain()) {
+    written.emplace_back(event.code, event.value);
+  }
+  EXPECT_EQ(written, (std::vector<std::pair<int, int>>{
+                         {ABS_X, 51}, {ABS_X, 50}, {ABS_Y, 61}, {ABS_Y, 60}, {SYN_REPORT, 0}}));
 }
 
 // The first use waits until the compositor holds the new event node open.
@@ -67,6 +247,36 @@ TEST(SomeoneElseHolds, FindsTheNodeAmongOtherProcessesOpenFiles) {
   EXPECT_FALSE(SomeoneElseHolds("/dev/input/event7", root.string())) << "only we hold it";
   EXPECT_FALSE(SomeoneElseHolds("/dev/input/event9", root.string())) << "not a process";
   EXPECT_FALSE(SomeoneElseHolds("/dev/input/event4", root.string()));
+
+  // What the wait asks to sleep, with a pause that sleeps not at all.
+  const struct {
+    const char* what;
+    std::string node;
+    bool wanted;
+    std::vector<std::chrono::milliseconds> pauses;
+  } rows[] = {
+      {"held already: only the settle",
+       "/dev/input/event3",
+       true,
+       {std::chrono::milliseconds(250)}},
+      {"no longer wanted while waiting: no settle",
+       "/dev/input/event4",
+       false,
+       {std::chrono::milliseconds(5)}},
+      {"no node known: no wait", "", true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::chrono::milliseconds> pauses;
+    WaitUntilHeld(
+        row.node, std::chrono::steady_clock::now(),
+        [&](std::chrono::milliseconds time) {
+          pauses.push_back(time);
+          return row.wanted;
+        },
+        root.string());
+    EXPECT_EQ(pauses, row.pauses);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "desktop/DesktopInput.h"
+#include "desktop/wayland/PointerAxes.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// A pointer device of our own that the compositor reads like a real one.
+class VirtualPointer {
+ public:
+  virtual ~VirtualPointer() = default;
+
+  virtual void Move(ScreenPoint point) = 0;
+  virtual void Button(MouseButton transition) = 0;
+};
+
+// Sleeps for the time given unless the device being made is no longer wanted;
+// false then, and the making should end at once.
+using PointerPause = std::function<bool(std::chrono::milliseconds)>;
+
+// Makes a device whose axes span the box and returns it once its first events
+// will count. Runs off the window's thread, as that can take seconds. Throws
+// std::system_error when the device cannot be made.
+using PointerFactory =
+    std::function<std::unique_ptr<VirtualPointer>(DesktopBox box, const PointerPause& pause)>;
