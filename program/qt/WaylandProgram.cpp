@@ -71,7 +71,6 @@ int RunOnWayland(int argc, char** argv) {
   // Ctrl+S holds the point under the pointer, which must first be found while
   // the tracker runs; the window is known once it is made.
   PointerCapture capture;
-  bool told_no_position = false;
   TForm1* window = nullptr;
   HotKeyQueue queue(
       [&hot_keys, &window](std::uint16_t id) {
@@ -84,8 +83,10 @@ int RunOnWayland(int argc, char** argv) {
       [&](std::uint16_t, std::function<void()> then) {
         capture.Capture([&, then](std::optional<ScreenPoint> point) {
           desktop.HoldAt(point);
-          if (!point && !told_no_position) {
-            told_no_position = true;
+          // Stands while the desktop does not tell; a hold shows it again.
+          if (point) {
+            notices.Withdraw(kNoPositionNotice);
+          } else {
             notices.Post(kNoPositionNotice);
           }
           then();
