@@ -4,7 +4,8 @@
 # Restored as the taskbar does it (SC_RESTORE to the application window, then
 # to the front), the form is the foreground window and the control that had
 # the focus has it again: typed keys reach it. Started minimised (start /min),
-# the program is as after the minimise box, and restores the same way.
+# the program is as after the minimise box, and restores the same way. Either
+# way the keys start on the first control in tab order.
 #   taskbar.sh EXE DRIVER TABLE SITE
 # Runs inside with-xvfb.sh with WINEPREFIX set.
 set -euo pipefail
@@ -34,6 +35,8 @@ quit() {
 (cd "$work/program" && exec "$wine" "$work/program/Vardelin.exe") &
 program=$!
 window=$(find_window)
+expect_soon "shown, the first control in tab order has the keys" \
+  "$(printf 'foreground form\nfocus PageControl1')" front
 read -r x y < <(drive where EditClickTime)
 xdotool mousemove "$x" "$y" click 1
 expect_soon "a click gives the period field the keys" \
@@ -54,10 +57,11 @@ program=$!
 expect_soon "started minimised, it is as after the minimise box" "$minimised" windows
 drive restore
 expect_soon "restored from the taskbar, both show" "$restored" windows
-expect_soon "and the form is in front with the keys" "$(printf 'foreground form\nfocus form')" front
-# Tab goes to the first field: the key reached the form.
+expect_soon "and the form is in front with the keys on the first control in tab order" \
+  "$(printf 'foreground form\nfocus PageControl1')" front
+# Tab goes on to the next control of the top level: the key reached the form.
 xdotool key Tab
-expect_soon "Tab moves the keys to the first field" "$(printf 'foreground form\nfocus Edit_X')" front
+expect_soon "Tab moves the keys on to the next in tab order" "$(printf 'foreground form\nfocus Button2')" front
 quit "the program started minimised"
 
 exit "$fail"
