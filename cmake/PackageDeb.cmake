@@ -46,9 +46,12 @@ set(CPACK_PACKAGE_NAME vardelin)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded by Qt at run time on Wayland desktops, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${VARDELIN_PACKAGING}/postinst")
+# qt6-wayland is loaded by Qt at run time on Wayland desktops, so dpkg-shlibdeps
+# cannot see it; acl's setfacl is what the postrm takes the uinput access back
+# with, which nothing a minimal system has can do.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, acl")
+# The postinst applies the uinput rule at once; the postrm takes it back.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${VARDELIN_PACKAGING}/postinst;${VARDELIN_PACKAGING}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The window speaks Chinese: without a CJK face its texts show as boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")

@@ -3,7 +3,8 @@
 # root (debootstrap, minbase): apt-get installs dist/vardelin_*.deb and pulls
 # only runtime libraries; an ordinary user starts /usr/bin/vardelin on Xvfb and
 # saves and loads the list in ~/.local/share/vardelin/set.dat; a purge leaves
-# nothing of the package behind but that list.
+# nothing of the package behind but that list, and takes back the access to
+# /dev/uinput the package's rule gave the user.
 #   install.sh DIST WORK
 # DIST holds the package; WORK receives the root. The bootstrapped root is kept
 # as a tarball in $VARDELIN_ROOT_CACHE (default /var/tmp/vardelin-install-test)
@@ -25,7 +26,7 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "making a Debian root needs root"
-for tool in debootstrap unshare chroot zstd wget Xvfb openbox xdotool xwininfo; do
+for tool in debootstrap unshare chroot zstd wget Xvfb openbox xdotool xwininfo setfacl getfacl; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 # Every mount below lives in a mount namespace of this script's own, so the
@@ -123,8 +124,20 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-
   DEBIAN_FRONTEND=noninteractive "$@"; }
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
-mount --rbind /dev "$root/dev"
-mount --make-rslave "$root/dev"
+# A /dev of the root's own, with the host's usual nodes bound in: the root
+# gets a /dev/uinput the package's scripts act on, which must not be the host's.
+mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
+for node in null zero full random urandom tty; do
+  touch "$root/dev/$node"
+  mount --bind "/dev/$node" "$root/dev/$node"
+done
+mkdir "$root/dev/pts" "$root/dev/shm"
+mount --bind /dev/pts "$root/dev/pts"
+mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+ln -s pts/ptmx "$root/dev/ptmx"
+ln -s /proc/self/fd "$root/dev/fd"
+# The misc device's number, as the kernel makes it; nothing here opens it.
+mknod -m 600 "$root/dev/uinput" c 10 223
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
@@ -191,10 +204,22 @@ done
 "$scripts/with-xvfb.sh" "$here/list-round-trip.sh" "$root" "$user" || fail=1
 phase run
 
-# --- purge: nothing of the package is left but the user's list.
+# --- purge: nothing of the package is left but the user's list, and the
+# user at the seat may no longer open /dev/uinput. The entry is the one the
+# rule's uaccess tag makes for that user (no udev or logind runs here).
+uid=$(awk -F: -v u="$user" '$1 == u { print $3 }' "$root/etc/passwd")
+uinput_acl() { getfacl --omit-header --numeric "$root/dev/uinput" 2>/dev/null | grep "^user:$uid:" || true; }
+setfacl -m "u:$uid:rw" "$root/dev/uinput"
+[ -n "$(uinput_acl)" ] || { echo "FAIL: the test could not give $user an entry on /dev/uinput"; fail=1; }
 own_files=$(while read -r path; do [ -d "$root$path" ] || echo "$path"; done <<<"$files")
 quietly in_root apt-get purge -y vardelin
 phase purge
+if [ -c "$root/dev/uinput" ] && [ -z "$(uinput_acl)" ]; then
+  echo "ok: after the purge /dev/uinput has no entry for $user"
+else
+  echo "FAIL: after the purge /dev/uinput still lets $user in: $(uinput_acl)"
+  fail=1
+fi
 status=$(in_root dpkg-query -W -f '${db:Status-Abbrev}' vardelin 2>/dev/null || true)
 if [ -n "$status" ] && [ "${status:0:2}" != "un" ] && [ "${status:0:2}" != "pn" ]; then
   echo "FAIL: dpkg still knows vardelin after the purge: $status"
