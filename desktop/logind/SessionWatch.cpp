@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QTimer>
 
 #include <utility>
 
@@ -36,7 +37,8 @@ SessionWatch::SessionWatch(QDBusConnection system_bus, QString session_id,
                            std::function<void(bool active)> changed, int timeout_ms)
     : bus_(std::move(system_bus)), changed_(std::move(changed)), timeout_ms_(timeout_ms) {
   if (!bus_.isConnected()) {
-    Report(true);
+    // Told from the loop like every other answer, never from in here.
+    QTimer::singleShot(0, this, [this] { Report(true); });
   } else if (!session_id.isEmpty()) {
     FindByName(session_id);
   } else {
