@@ -20,7 +20,6 @@ class UinputPointer : public VirtualPointer {
   UinputPointer(const UinputPointer&) = delete;
   UinputPointer& operator=(const UinputPointer&) = delete;
 
-  const DesktopBox& Box() const { return axes_.Box(); }
   // The event node the compositor reads, such as /dev/input/event7; empty
   // when the kernel did not say.
   const std::string& EventNode() const { return event_node_; }

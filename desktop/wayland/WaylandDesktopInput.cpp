@@ -20,6 +20,9 @@ WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
       to_window_(std::move(to_window)),
       box_(box),
       maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
+        if (!to_window_) {
+          return;
+        }
         to_window_([this, alive] {
           if (alive.lock()) {
             TakeMade();

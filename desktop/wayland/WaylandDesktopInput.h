@@ -25,7 +25,9 @@ class WaylandDesktopInput : public DesktopInput {
   // Runs a task on the window's thread, later.
   using ToWindowThread = std::function<void(std::function<void()>)>;
 
-  WaylandDesktopInput(DesktopBox box, NoticeBoard& notices, ToWindowThread to_window,
+  // Without `to_window` (a program with no loop) a device made is taken into
+  // use, and a failure told, at the next move or button.
+  WaylandDesktopInput(DesktopBox box, NoticeBoard& notices, ToWindowThread to_window = {},
                       PointerFactory make = UinputPointerFactory());
 
   void MoveCursor(ScreenPoint point) override;
@@ -48,6 +50,9 @@ class WaylandDesktopInput : public DesktopInput {
 
   // Whether a device is made and taken into use.
   bool HasPointer() const { return pointer_ != nullptr; }
+  // Waits for a device in the making, within the bound a move waits, and
+  // tells whether one is in use then.
+  bool AwaitPointer() { return Ready() != nullptr; }
 
  private:
   void MakePointer();
