@@ -393,7 +393,7 @@ int main(int argc, char** argv) {
   const Clock::time_point making = Clock::now();
   WaylandDesktopInput ours(options.box, notices);
   const Clock::time_point made = Clock::now();
-  if (!ours.HasPointer()) {
+  if (!ours.AwaitPointer()) {
     notices.Listen([](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     std::fprintf(stderr, "no virtual pointer: /dev/uinput could not be used\n");
     return 1;
