@@ -1,5 +1,6 @@
 #include "desktop/portal/PortalRequest.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -13,6 +14,11 @@ constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 QString NewHandleToken() {
   return QStringLiteral("vardelin_%1")
       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+bool IsSilence(const QDBusError& error) {
+  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+         error.type() == QDBusError::TimedOut;
 }
 
 }  // namespace
@@ -44,7 +50,11 @@ PortalRequest::PortalRequest(QDBusConnection bus, const QString& interface, cons
     w->deleteLater();
     const QDBusPendingReply<QDBusObjectPath> reply = *w;
     if (reply.isError()) {
-      Finish(std::nullopt, {});
+      // A portal that hangs rather than fails may still send the Response:
+      // how long to wait for it is the caller's choice, not the bus's.
+      if (!IsSilence(reply.error())) {
+        Finish(std::nullopt, {});
+      }
     } else if (done_ && reply.value().path() != path_) {
       // A portal older than the token convention names the request itself.
       Listen(reply.value().path());

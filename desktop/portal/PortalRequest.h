@@ -19,7 +19,9 @@ QString PortalSenderPart(const QDBusConnection& bus);
 
 // One call of a portal method whose answer comes later, in the Response signal
 // of a request object. Reports once, then deletes itself; its parent deletes it
-// sooner, without a report.
+// sooner, without a report. It sets no limit of its own on the wait: a call the
+// bus gives up on still listens for the Response, and the caller decides how
+// long that may take.
 class PortalRequest : public QObject {
   Q_OBJECT
 

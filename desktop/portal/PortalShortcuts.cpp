@@ -8,6 +8,8 @@
 #include <QDBusMetaType>
 #include <QList>
 
+#include <utility>
+
 namespace {
 
 constexpr char kGlobalShortcuts[] = "org.freedesktop.portal.GlobalShortcuts";
@@ -49,6 +51,24 @@ QVariant ShortcutList(const std::vector<PortalShortcut>& shortcuts) {
   return QVariant::fromValue(entries);
 }
 
+// What the desktop bound, from the Response's list; everything asked for when
+// it gives no list, as the documentation leaves open whether it must.
+std::vector<std::string> BoundIds(const QVariantMap& results,
+                                  const std::vector<PortalShortcut>& asked) {
+  const QVariant listed = results.value(QStringLiteral("shortcuts"));
+  std::vector<std::string> bound;
+  if (!listed.isValid()) {
+    for (const PortalShortcut& shortcut : asked) {
+      bound.push_back(shortcut.id);
+    }
+    return bound;
+  }
+  for (const PortalShortcutEntry& entry : qdbus_cast<QList<PortalShortcutEntry>>(listed)) {
+    bound.push_back(entry.id.toStdString());
+  }
+  return bound;
+}
+
 // The portal's documentation gives the handle as a string, its interface
 // description as an object path; either may come.
 QString SessionHandle(const QVariantMap& results, const QString& expected) {
@@ -64,7 +84,7 @@ QString SessionHandle(const QVariantMap& results, const QString& expected) {
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, QString session_token,
                                  std::function<void(const std::string&)> activated,
-                                 std::function<void()> lost)
+                                 std::function<void()> lost, std::chrono::milliseconds patience)
     : bus_(std::move(bus)),
       session_token_(std::move(session_token)),
       activated_(std::move(activated)),
@@ -72,6 +92,13 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, QString session_token,
       watcher_(kPortalService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
   qDBusRegisterMetaType<PortalShortcutEntry>();
   qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
+  // QtDBus finds a slot's argument types by name, and knows QDBusObjectPath's
+  // name only once something has used the type: before any reply came in,
+  // connecting Activated would fail and no key would ever act.
+  qRegisterMetaType<QDBusObjectPath>();
+  patience_.setSingleShot(true);
+  patience_.setInterval(patience);
+  connect(&patience_, &QTimer::timeout, this, [this] { GiveUpWaiting(); });
   connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { OnPortalGone(); });
   bus_.connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
                SLOT(OnActivated(QDBusObjectPath, QString)));
@@ -99,8 +126,8 @@ bool PortalShortcuts::Offered(QDBusConnection bus, int timeout_ms) {
 }
 
 void PortalShortcuts::Bind(std::vector<PortalShortcut> shortcuts,
-                           std::function<void(Outcome)> done) {
-  bindings_.push_back({std::move(shortcuts), std::move(done)});
+                           std::function<void(const Report&)> done) {
+  bindings_.push_back({next_serial_++, std::move(shortcuts), std::move(done)});
   if (bindings_.size() == 1) {
     StartNext();
   }
@@ -127,45 +154,99 @@ void PortalShortcuts::OnSessionClosed() {
 }
 
 void PortalShortcuts::StartNext() {
+  // A newer set supersedes one whose answer is overdue: two answers must not race.
+  DropOverdue();
+  patience_.start();
+  const std::uint64_t serial = bindings_.front().serial;
   if (session_.isEmpty()) {
-    CreateSession();
+    CreateSession(serial);
   } else {
-    BindShortcuts();
+    BindShortcuts(serial);
   }
 }
 
-void PortalShortcuts::CreateSession() {
+void PortalShortcuts::CreateSession(std::uint64_t serial) {
   const QString expected =
       QStringLiteral("%1/session/%2/%3").arg(kPortalPath, PortalSenderPart(bus_), session_token_);
-  request_ = new PortalRequest(
-      bus_, kGlobalShortcuts, QStringLiteral("CreateSession"), {},
-      {{QStringLiteral("session_handle_token"), session_token_}},
-      [this, expected](std::optional<uint> code, const QVariantMap& results) {
-        if (!code) {
-          Finish(Outcome::NoPortal);
-        } else if (*code != 0) {
-          Finish(Outcome::Refused);
-        } else {
-          Open(SessionHandle(results, expected));
-          BindShortcuts();
-        }
-      },
-      this);
+  Keep(serial, new PortalRequest(
+                   bus_, kGlobalShortcuts, QStringLiteral("CreateSession"), {},
+                   {{QStringLiteral("session_handle_token"), session_token_}},
+                   [this, serial, expected](std::optional<uint> code, const QVariantMap& results) {
+                     SessionAnswered(serial, code, SessionHandle(results, expected));
+                   },
+                   this));
 }
 
-void PortalShortcuts::BindShortcuts() {
-  request_ = new PortalRequest(
-      bus_, kGlobalShortcuts, QStringLiteral("BindShortcuts"),
-      {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutList(bindings_.front().shortcuts),
-       QString()},
-      {},
-      [this](std::optional<uint> code, const QVariantMap&) {
-        Finish(!code ? Outcome::NoPortal : *code == 0 ? Outcome::Bound : Outcome::Refused);
-      },
-      this);
+void PortalShortcuts::SessionAnswered(std::uint64_t serial, std::optional<uint> code,
+                                      const QString& session) {
+  if (!code) {
+    Settle(serial, {Outcome::NoPortal, {}});
+  } else if (*code == 1) {
+    Settle(serial, {Outcome::Refused, {}});
+  } else if (*code != 0) {
+    Settle(serial, {Outcome::Failed, {}});
+  } else {
+    Open(session);
+    BindShortcuts(serial);
+  }
 }
 
-void PortalShortcuts::Finish(Outcome outcome) {
+void PortalShortcuts::BindShortcuts(std::uint64_t serial) {
+  const Binding* binding = Find(serial);
+  if (binding == nullptr) {
+    return;
+  }
+  const std::vector<PortalShortcut> asked = binding->shortcuts;
+  Keep(serial,
+       new PortalRequest(
+           bus_, kGlobalShortcuts, QStringLiteral("BindShortcuts"),
+           {QVariant::fromValue(QDBusObjectPath(session_)), ShortcutList(asked), QString()}, {},
+           [this, serial, asked](std::optional<uint> code, const QVariantMap& results) {
+             if (!code) {
+               Settle(serial, {Outcome::NoPortal, {}});
+             } else if (*code == 0) {
+               Settle(serial, {Outcome::Bound, BoundIds(results, asked)});
+             } else {
+               Settle(serial, {*code == 1 ? Outcome::Refused : Outcome::Failed, {}});
+             }
+           },
+           this));
+}
+
+void PortalShortcuts::Keep(std::uint64_t serial, PortalRequest* request) {
+  if (!bindings_.empty() && bindings_.front().serial == serial) {
+    request_ = request;
+  } else {
+    overdue_request_ = request;
+  }
+}
+
+PortalShortcuts::Binding* PortalShortcuts::Find(std::uint64_t serial) {
+  if (!bindings_.empty() && bindings_.front().serial == serial) {
+    return &bindings_.front();
+  }
+  if (overdue_ && overdue_->serial == serial) {
+    return &*overdue_;
+  }
+  return nullptr;
+}
+
+void PortalShortcuts::Settle(std::uint64_t serial, const Report& report) {
+  if (!bindings_.empty() && bindings_.front().serial == serial) {
+    patience_.stop();
+    Finish(report);
+  } else if (overdue_ && overdue_->serial == serial) {
+    const Binding late = std::move(*overdue_);
+    overdue_.reset();
+    // The request that answered deletes itself.
+    overdue_request_ = nullptr;
+    if (late.done) {
+      late.done(report);
+    }
+  }
+}
+
+void PortalShortcuts::Finish(const Report& report) {
   Binding finished = std::move(bindings_.front());
   bindings_.pop_front();
   // The next call starts first, so a report that binds again only queues.
@@ -173,8 +254,33 @@ void PortalShortcuts::Finish(Outcome outcome) {
     StartNext();
   }
   if (finished.done) {
-    finished.done(outcome);
+    finished.done(report);
   }
+}
+
+void PortalShortcuts::GiveUpWaiting() {
+  if (bindings_.empty()) {
+    return;
+  }
+  // Still listened for, so a dialog answered late still counts; but no later
+  // call waits behind it.
+  DropOverdue();
+  const std::function<void(const Report&)> done = bindings_.front().done;
+  overdue_ = std::move(bindings_.front());
+  bindings_.pop_front();
+  overdue_request_ = std::exchange(request_, nullptr);
+  if (!bindings_.empty()) {
+    StartNext();
+  }
+  if (done) {
+    done({Outcome::NoAnswer, {}});
+  }
+}
+
+void PortalShortcuts::DropOverdue() {
+  overdue_.reset();
+  // Deleted without a report.
+  delete overdue_request_.data();
 }
 
 void PortalShortcuts::Open(const QString& session) {
@@ -194,6 +300,7 @@ void PortalShortcuts::Forget() {
 void PortalShortcuts::OnPortalGone() {
   const bool had_session = !session_.isEmpty();
   Forget();
+  DropOverdue();
   if (request_) {
     request_->Abandon();
   }

@@ -6,9 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,23 @@ class PortalShortcuts : public QObject {
   Q_OBJECT
 
  public:
-  enum class Outcome { Bound, Refused, NoPortal };
+  enum class Outcome {
+    Bound,     // the desktop took the keys `bound` names
+    Refused,   // the user said no in the desktop's dialog
+    Failed,    // the desktop said no for reasons of its own
+    NoAnswer,  // nothing came within the patience
+    NoPortal,  // the call itself failed: no portal there, or no such method
+  };
+  struct Report {
+    Outcome outcome;
+    // The ids the desktop bound, as it listed them; every id asked for when
+    // it lists none. Empty unless bound.
+    std::vector<std::string> bound;
+  };
+
+  // How long a request may take before it counts as not answered: a dialog
+  // the user leaves open, or a hung desktop service.
+  static constexpr std::chrono::milliseconds kDefaultPatience{30000};
 
   // The desktop keys the user's bindings on the program and the session token,
   // so the token must stay the same from run to run. `lost` is told when the
@@ -39,7 +59,8 @@ class PortalShortcuts : public QObject {
   // so the program can fall back to other keys.
   PortalShortcuts(QDBusConnection bus, QString session_token,
                   std::function<void(const std::string& shortcut_id)> activated,
-                  std::function<void()> lost = {});
+                  std::function<void()> lost = {},
+                  std::chrono::milliseconds patience = kDefaultPatience);
   // Closes the session, so the desktop releases the keys at once.
   ~PortalShortcuts() override;
 
@@ -47,8 +68,11 @@ class PortalShortcuts : public QObject {
   static bool Offered(QDBusConnection bus, int timeout_ms = 2000);
 
   // Makes the session the first time, then binds the whole set. `done` is told
-  // once per call, calls in turn; not after this object is gone.
-  void Bind(std::vector<PortalShortcut> shortcuts, std::function<void(Outcome)> done);
+  // once per call, calls in turn; not after this object is gone. A call not
+  // answered within the patience is told NoAnswer and the next call starts;
+  // should its answer still come, it is told that too, unless a later call
+  // has started by then.
+  void Bind(std::vector<PortalShortcut> shortcuts, std::function<void(const Report&)> done);
 
   // Hands on the activations that came in while the thread was busy and wait
   // in Qt's queue, so they come before the next timer tick.
@@ -60,14 +84,22 @@ class PortalShortcuts : public QObject {
 
  private:
   struct Binding {
+    std::uint64_t serial;
     std::vector<PortalShortcut> shortcuts;
-    std::function<void(Outcome)> done;
+    std::function<void(const Report&)> done;
   };
 
   void StartNext();
-  void CreateSession();
-  void BindShortcuts();
-  void Finish(Outcome outcome);
+  void CreateSession(std::uint64_t serial);
+  void BindShortcuts(std::uint64_t serial);
+  void SessionAnswered(std::uint64_t serial, std::optional<uint> code, const QString& session);
+  // Where the request of this binding is kept: the current one's, or the overdue one's.
+  void Keep(std::uint64_t serial, PortalRequest* request);
+  Binding* Find(std::uint64_t serial);
+  void Settle(std::uint64_t serial, const Report& report);
+  void Finish(const Report& report);
+  void GiveUpWaiting();
+  void DropOverdue();
   void Open(const QString& session);
   void Forget();
   void OnPortalGone();
@@ -78,6 +110,12 @@ class PortalShortcuts : public QObject {
   std::function<void()> lost_;
   QDBusServiceWatcher watcher_;
   QString session_;
+  // The front one is under way; the rest wait their turn.
   std::deque<Binding> bindings_;
   QPointer<PortalRequest> request_;
+  QTimer patience_;
+  // The binding told NoAnswer whose answer is still listened for.
+  std::optional<Binding> overdue_;
+  QPointer<PortalRequest> overdue_request_;
+  std::uint64_t next_serial_ = 0;
 };

@@ -1,9 +1,13 @@
 #include "program/qt/WaylandKeys.h"
 
+#include "desktop/HotKeyTable.h"
 #include "desktop/chords/ShortcutTrigger.h"
 
-#include <QDBusConnection>
 #include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -12,23 +16,40 @@ constexpr char kSessionToken[] = "vardelin";
 
 // What each key does, as the desktop's shortcut settings show it.
 std::string DescriptionOf(const Chord& chord) {
-  if (chord == Chord{0, kVirtualKeyF8}) {
-    return "开始点击";
+  const HotKeySlot* slot = SlotOf(chord.modifiers, chord.virtual_key);
+  return slot != nullptr ? slot->description : ShortcutTrigger(chord);
+}
+
+// A key as the window's own labels write it: "F9", "Ctrl+A".
+std::string KeyName(const Chord& chord) {
+  std::string name = ShortcutTrigger(chord);
+  for (const auto& [shouted, written] :
+       {std::pair{"CTRL+", "Ctrl+"}, std::pair{"ALT+", "Alt+"}, std::pair{"SHIFT+", "Shift+"},
+        std::pair{"LOGO+", "Super+"}}) {
+    if (const auto at = name.find(shouted); at != std::string::npos) {
+      name.replace(at, std::string(shouted).size(), written);
+    }
   }
-  if (chord == Chord{0, kVirtualKeyF9} || chord == Chord{kModControl, kVirtualKeyA}) {
-    return "停止点击";
+  if (!name.empty() && std::islower(static_cast<unsigned char>(name.back()))) {
+    name.back() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
   }
-  if (chord == Chord{kModControl, kVirtualKeyS}) {
-    return "保持鼠标坐标";
-  }
-  return ShortcutTrigger(chord);
+  return name;
 }
 
 }  // namespace
 
+std::filesystem::path WaylandKeysPlaces::DefaultLock() {
+  return RuntimeFile(std::getenv("XDG_RUNTIME_DIR"), "vardelin-keys.lock");
+}
+
 WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
-                         std::function<void(std::uint16_t)> deliver)
-    : keys_(keys), notices_(notices), deliver_(std::move(deliver)) {
+                         std::function<void(std::uint16_t)> deliver, WaylandKeysPlaces places)
+    : keys_(keys),
+      notices_(notices),
+      deliver_(std::move(deliver)),
+      places_(std::move(places)),
+      lock_(places_.lock),
+      route_(!lock_.HeldElsewhere()) {
   // The window registers its keys one by one as it is made: the choice waits
   // for the loop, and then binds the whole set at once.
   keys_.OnChange([this] {
@@ -45,49 +66,154 @@ WaylandKeys::~WaylandKeys() {
 
 void WaylandKeys::Choose() {
   choosing_ = false;
-  if (pump_ != nullptr) {
-    return;  // the keyboards read every chord; nothing to bind
+  switch (route_.PortalState()) {
+    case KeyRoute::Portal::NotAsked:
+      if (!route_.SoleReader()) {
+        return;  // another copy reads the keys: this one stays quiet
+      }
+      if (PortalShortcuts::Offered(places_.bus)) {
+        AskPortal();
+      } else {
+        route_.SetPortal(KeyRoute::Portal::Absent);
+      }
+      break;
+    case KeyRoute::Portal::Pending:
+    case KeyRoute::Portal::Bound:
+    case KeyRoute::Portal::Silent:
+      // The set changed: the desktop binds it again, and the route stays as
+      // it is until it answers.
+      AskPortal();
+      break;
+    case KeyRoute::Portal::Absent:
+    case KeyRoute::Portal::Failed:
+      break;  // the keyboards read every chord; nothing to bind
+    case KeyRoute::Portal::Refused:
+      break;  // the user's answer stands for this run
   }
-  if (portal_ != nullptr || PortalShortcuts::Offered(QDBusConnection::sessionBus())) {
-    UsePortal();
-  } else {
-    UseKeyboards();
-  }
+  Follow();
 }
 
-void WaylandKeys::UsePortal() {
+void WaylandKeys::AskPortal() {
   if (portal_ == nullptr) {
     portal_ = std::make_unique<PortalShortcuts>(
-        QDBusConnection::sessionBus(), QString::fromLatin1(kSessionToken),
+        places_.bus, QString::fromLatin1(kSessionToken),
         [this](const std::string& id) { Activated(id); },
-        [this] { QTimer::singleShot(0, this, [this] { UseKeyboards(); }); });
+        [this] {
+          route_.SetPortal(KeyRoute::Portal::Failed);
+          DropPortalLater();
+          Follow();
+        },
+        places_.portal_patience);
   }
   std::vector<PortalShortcut> shortcuts;
   for (const auto& [id, chord] : keys_.Registered()) {
     shortcuts.push_back({ShortcutTrigger(chord), DescriptionOf(chord), ShortcutTrigger(chord)});
   }
-  portal_->Bind(std::move(shortcuts), [this](PortalShortcuts::Outcome outcome) {
-    if (outcome != PortalShortcuts::Outcome::Bound) {
-      // Refused by the user or the desktop: the keyboards, if they can be read.
-      QTimer::singleShot(0, this, [this] { UseKeyboards(); });
+  if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
+    route_.SetPortal(KeyRoute::Portal::Pending);
+  }
+  portal_->Bind(std::move(shortcuts),
+                [this](const PortalShortcuts::Report& report) { Answered(report); });
+}
+
+void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
+  using Outcome = PortalShortcuts::Outcome;
+  switch (report.outcome) {
+    case Outcome::Bound: {
+      bound_ = {report.bound.begin(), report.bound.end()};
+      std::vector<std::string> unbound;
+      for (const auto& [id, chord] : keys_.Registered()) {
+        if (!bound_.contains(ShortcutTrigger(chord))) {
+          unbound.push_back(KeyName(chord));
+        }
+      }
+      route_.SetBound(std::move(unbound));
+      break;
+    }
+    case Outcome::Refused:
+      route_.SetPortal(KeyRoute::Portal::Refused);
+      DropPortalLater();
+      break;
+    case Outcome::NoAnswer:
+      // Kept: should the answer come after all, a binding takes over then.
+      route_.SetPortal(KeyRoute::Portal::Silent);
+      break;
+    case Outcome::Failed:
+    case Outcome::NoPortal:
+      route_.SetPortal(KeyRoute::Portal::Failed);
+      DropPortalLater();
+      break;
+  }
+  Follow();
+}
+
+void WaylandKeys::Follow() {
+  if (route_.ReadsKeyboards() && keyboards_ == nullptr) {
+    keyboards_ = std::make_unique<EvdevKeyboards>(places_.keyboards);
+    pump_ = std::make_unique<EvdevHotKeyPump>(*keyboards_, keys_, deliver_);
+    // Still watched when none is there: a keyboard this user may read can come later.
+    route_.SetKeyboardsFound(keyboards_->Any());
+  } else if (!route_.ReadsKeyboards() && keyboards_ != nullptr) {
+    pump_.reset();
+    keyboards_.reset();
+  }
+  FollowNotices();
+}
+
+void WaylandKeys::FollowNotices() {
+  std::vector<std::string> standing;
+  for (const KeyRoute::Notice notice : route_.Notices()) {
+    standing.push_back(NoticeText(notice));
+  }
+  for (const std::string& text : posted_) {
+    if (std::ranges::find(standing, text) == standing.end()) {
+      notices_.Withdraw(text);
+    }
+  }
+  for (const std::string& text : standing) {
+    notices_.Post(text);
+  }
+  posted_ = std::move(standing);
+}
+
+std::string WaylandKeys::NoticeText(KeyRoute::Notice notice) const {
+  switch (notice) {
+    case KeyRoute::Notice::NoKeys:
+      return kNoHotKeysNotice;
+    case KeyRoute::Notice::NoAnswer:
+      return kPortalSilentNotice;
+    case KeyRoute::Notice::Refused:
+      return kKeysRefusedNotice;
+    case KeyRoute::Notice::Unbound:
+      break;
+  }
+  std::string text = kUnboundNotice;
+  for (const std::string& name : route_.Unbound()) {
+    text += (&name == &route_.Unbound().front() ? "" : "、") + name;
+  }
+  return text;
+}
+
+void WaylandKeys::DropPortalLater() {
+  // Not from inside its own report: it goes once control is back in the loop.
+  QTimer::singleShot(0, this, [this] {
+    if (route_.PortalState() == KeyRoute::Portal::Refused ||
+        route_.PortalState() == KeyRoute::Portal::Failed) {
+      portal_.reset();
     }
   });
 }
 
-void WaylandKeys::UseKeyboards() {
-  portal_.reset();
-  if (pump_ != nullptr) {
-    return;
-  }
-  keyboards_ = std::make_unique<EvdevKeyboards>();
-  pump_ = std::make_unique<EvdevHotKeyPump>(*keyboards_, keys_, deliver_);
-  if (!keyboards_->Any()) {
-    // Still watched: a keyboard this user may read can come later.
-    notices_.Post(kNoHotKeysNotice);
-  }
+void WaylandKeys::SetSessionActive(bool active) {
+  route_.SetSessionActive(active);
+  Follow();
 }
 
 void WaylandKeys::Activated(const std::string& shortcut_id) {
+  // A key the desktop did not bind is not ours to act on, whatever it sends.
+  if (!route_.PortalServes() || !bound_.contains(shortcut_id)) {
+    return;
+  }
   for (const auto& [id, chord] : keys_.Registered()) {
     if (ShortcutTrigger(chord) == shortcut_id) {
       deliver_(id);

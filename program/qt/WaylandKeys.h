@@ -3,42 +3,87 @@
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/evdev/EvdevKeyboards.h"
+#include "desktop/portal/KeyRoute.h"
 #include "desktop/portal/PortalShortcuts.h"
+#include "desktop/posix/InstanceLock.h"
 #include "program/qt/EvdevHotKeyPump.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+// Where the keys of a Wayland session are looked for. The defaults are the
+// user's session; tests put their own bus and folders here.
+struct WaylandKeysPlaces {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  std::filesystem::path keyboards = "/dev/input";
+  // Held by the one copy per session that reads keys; none without a runtime folder.
+  std::filesystem::path lock = DefaultLock();
+  std::chrono::milliseconds portal_patience = PortalShortcuts::kDefaultPatience;
+
+  static std::filesystem::path DefaultLock();
+};
 
 // The global keys of a Wayland session, which keeps the keyboard from every
 // program but the focused one. In this order: the desktop's global shortcuts
 // service where it offers one and binds the keys; else the kernel's keyboards
-// where this user may read them; else none, and the status bar says so.
+// where this user may read them; else none, and the status bar says so. The
+// keyboards also serve while the desktop is still asked, and never once the
+// user has refused the keys there. One copy per session reads keys at all.
 class WaylandKeys : public QObject {
  public:
-  WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, std::function<void(std::uint16_t)> deliver);
+  WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, std::function<void(std::uint16_t)> deliver,
+              WaylandKeysPlaces places = {});
   ~WaylandKeys() override;
 
   // Hands on the keys pressed while a handler ran, before the next tick.
   void Drain();
 
+  // While the user's session is not the active one no keyboard is open: what
+  // is typed there belongs to whoever sits at the seat now.
+  void SetSessionActive(bool active);
+
+  // Whether keys are read from the keyboards under the folder now.
+  bool ReadsKeyboards() const { return keyboards_ != nullptr; }
+
  private:
   void Choose();
-  void UsePortal();
-  void UseKeyboards();
+  void AskPortal();
+  void Answered(const PortalShortcuts::Report& report);
+  // Opens or closes the keyboards and sets the notices as the route now says.
+  void Follow();
+  void FollowNotices();
+  std::string NoticeText(KeyRoute::Notice notice) const;
+  void DropPortalLater();
   void Activated(const std::string& shortcut_id);
 
   ChordHotKeys& keys_;
   NoticeBoard& notices_;
   std::function<void(std::uint16_t)> deliver_;
+  WaylandKeysPlaces places_;
+  InstanceLock lock_;
+  KeyRoute route_;
   bool choosing_ = false;
   std::unique_ptr<PortalShortcuts> portal_;
+  std::set<std::string> bound_;
   std::unique_ptr<EvdevKeyboards> keyboards_;
   std::unique_ptr<EvdevHotKeyPump> pump_;
+  std::vector<std::string> posted_;
 };
 
 // What the status bar says when no way to read the keys works on this desktop.
 inline constexpr char kNoHotKeysNotice[] = "此桌面不提供全局热键，请使用窗口中的按钮";
+// When the desktop did not answer the request for its global shortcuts in time.
+inline constexpr char kPortalSilentNotice[] = "桌面未回应全局热键请求";
+// When the user refused the keys in the desktop's dialog.
+inline constexpr char kKeysRefusedNotice[] = "全局热键已被拒绝，请使用窗口中的按钮";
+// Followed by the keys the desktop left unbound, as "F9、Ctrl+A".
+inline constexpr char kUnboundNotice[] = "桌面未绑定热键：";

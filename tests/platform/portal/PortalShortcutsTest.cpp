@@ -2,8 +2,11 @@
 
 #include "StandInPortal.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTest>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -26,13 +29,30 @@ const std::vector<PortalShortcut> kKeys = {
 };
 
 // Binds the four keys and waits for the report; nothing when none came.
-std::optional<Outcome> BindAndWait(PortalShortcuts& client) {
-  std::optional<Outcome> outcome;
-  client.Bind(kKeys, [&outcome](Outcome o) { outcome = o; });
+std::optional<PortalShortcuts::Report> BindAndReport(PortalShortcuts& client) {
+  std::optional<PortalShortcuts::Report> report;
+  client.Bind(kKeys, [&report](const PortalShortcuts::Report& r) { report = r; });
   // A missing report shows in the result.
-  (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, kPatienceMs);
-  return outcome;
+  (void)QTest::qWaitFor([&report] { return report.has_value(); }, kPatienceMs);
+  return report;
 }
+
+std::optional<Outcome> BindAndWait(PortalShortcuts& client) {
+  const auto report = BindAndReport(client);
+  return report ? std::optional(report->outcome) : std::nullopt;
+}
+
+std::vector<std::string> AllIds() {
+  std::vector<std::string> ids;
+  for (const PortalShortcut& key : kKeys) {
+    ids.push_back(key.id);
+  }
+  return ids;
+}
+
+// Long enough for a stand-in that answers at once on a loaded machine, short
+// enough to wait out where it never answers.
+constexpr std::chrono::milliseconds kShortPatience{1500};
 
 // A client on the stand-in's bus that records what it is told.
 class PortalShortcutsTest : public testing::Test {
@@ -102,23 +122,108 @@ TEST_F(PortalShortcutsTest, DrainHandsOnActivationsThatWaitInTheQueue) {
   EXPECT_EQ(activated_, std::vector<std::string>{"F9"});
 }
 
-TEST_F(PortalShortcutsTest, ARefusedRequestIsReportedAsRefused) {
+// The user's no (1) is told apart from the desktop's own (2): only the
+// first keeps the program from reading the keyboards instead.
+TEST_F(PortalShortcutsTest, ARefusalByTheUserIsToldApartFromOneByTheDesktop) {
   struct Case {
     const char* method;
     int code;
+    Outcome outcome;
   };
-  for (const Case& c : {Case{"CreateSession", 1}, Case{"CreateSession", 2},
-                        Case{"BindShortcuts", 1}, Case{"BindShortcuts", 2}}) {
+  for (const Case& c :
+       {Case{"CreateSession", 1, Outcome::Refused}, Case{"CreateSession", 2, Outcome::Failed},
+        Case{"BindShortcuts", 1, Outcome::Refused}, Case{"BindShortcuts", 2, Outcome::Failed}}) {
     SCOPED_TRACE(std::string(c.method) + " answered " + std::to_string(c.code));
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.Start(StandInPortal::Kind::Portal));
     stand_in.Answer(QString::fromLatin1(c.method), c.code);
     PortalShortcuts client(stand_in.Bus(), kToken, [](const std::string&) {});
-    EXPECT_EQ(BindAndWait(client), Outcome::Refused);
+    EXPECT_EQ(BindAndWait(client), c.outcome);
   }
 }
 
-// Once the user has refused the keys, asking again keeps the session made.
+TEST_F(PortalShortcutsTest, TheKeysBoundAreTheOnesTheDesktopLists) {
+  struct Case {
+    const char* what;
+    std::optional<QStringList> only;  // nothing: the stand-in binds all it is given
+    bool with_list;
+    std::vector<std::string> bound;
+  };
+  const Case cases[] = {
+      {"all four listed", std::nullopt, true, AllIds()},
+      {"two of four", QStringList{"F8", "CTRL+S"}, true, {"F8", "CTRL+S"}},
+      {"none", QStringList{}, true, {}},
+      {"no list in the answer: taken as all", QStringList{}, false, AllIds()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(StandInPortal::Kind::Portal));
+    if (c.only) {
+      stand_in.BindOnly(*c.only, c.with_list);
+    }
+    PortalShortcuts client(stand_in.Bus(), kToken, [](const std::string&) {});
+    const auto report = BindAndReport(client);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->outcome, Outcome::Bound);
+    EXPECT_EQ(report->bound, c.bound);
+  }
+}
+
+// A dialog left open or a hung desktop: the binding counts as not answered
+// once the patience is out, and an answer that comes after all still counts.
+TEST_F(PortalShortcutsTest, ARequestNotAnsweredInTimeIsToldSoAndALateAnswerStillCounts) {
+  struct Case {
+    const char* method;
+    int silence;
+  };
+  for (const Case& c :
+       {Case{"CreateSession", StandInPortal::kNever}, Case{"CreateSession", StandInPortal::kHang},
+        Case{"BindShortcuts", StandInPortal::kNever},
+        Case{"BindShortcuts", StandInPortal::kHang}}) {
+    SCOPED_TRACE(std::string(c.method) +
+                 (c.silence == StandInPortal::kHang ? " hangs" : " leaves its dialog open"));
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(StandInPortal::Kind::Portal));
+    stand_in.Answer(QString::fromLatin1(c.method), c.silence);
+    PortalShortcuts client(
+        stand_in.Bus(), kToken, [](const std::string&) {}, {}, kShortPatience);
+    std::vector<PortalShortcuts::Report> reports;
+    client.Bind(kKeys, [&reports](const PortalShortcuts::Report& r) { reports.push_back(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&reports] { return !reports.empty(); }, kPatienceMs));
+    EXPECT_EQ(reports.front().outcome, Outcome::NoAnswer);
+
+    stand_in.Answer(QString::fromLatin1(c.method), 0);
+    stand_in.Release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&reports] { return reports.size() > 1; }, kPatienceMs));
+    EXPECT_EQ(reports.back().outcome, Outcome::Bound);
+    EXPECT_EQ(reports.back().bound, AllIds());
+  }
+}
+
+TEST_F(PortalShortcutsTest, ALaterBindingDoesNotWaitBehindOneNeverAnswered) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kHang);
+  PortalShortcuts client(
+      stand_in_.Bus(), kToken, [](const std::string&) {}, {}, kShortPatience);
+  std::vector<Outcome> first;
+  std::optional<Outcome> second;
+  client.Bind(kKeys, [&first](const PortalShortcuts::Report& r) { first.push_back(r.outcome); });
+  client.Bind(kKeys, [&second](const PortalShortcuts::Report& r) { second = r.outcome; });
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !stand_in_.Received()["bind"].toArray().isEmpty(); },
+                              kPatienceMs));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), 0);
+
+  ASSERT_TRUE(QTest::qWaitFor([&second] { return second.has_value(); }, kPatienceMs));
+  EXPECT_EQ(first, std::vector<Outcome>{Outcome::NoAnswer});
+  EXPECT_EQ(second, Outcome::Bound);
+  // The first one's answer comes now, and is in Qt's queue once Release
+  // returns: the later binding has taken its place, so nobody is told.
+  stand_in_.Release(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(first, std::vector<Outcome>{Outcome::NoAnswer});
+}
+
 TEST_F(PortalShortcutsTest, BindingAgainAfterARefusalReusesTheSession) {
   ASSERT_TRUE(Start(StandInPortal::Kind::Portal));
   stand_in_.Answer(QStringLiteral("BindShortcuts"), 1);
@@ -145,9 +250,9 @@ TEST_F(PortalShortcutsTest, WithoutAPortalNothingIsOfferedAndBindingSaysSo) {
 
 TEST_F(PortalShortcutsTest, APortalLeavingDuringABindingEndsItAndIsReported) {
   ASSERT_TRUE(Start(StandInPortal::Kind::Portal));
-  stand_in_.Answer(QStringLiteral("BindShortcuts"), -1);
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kNever);
   std::optional<Outcome> outcome;
-  client_->Bind(kKeys, [&outcome](Outcome o) { outcome = o; });
+  client_->Bind(kKeys, [&outcome](const PortalShortcuts::Report& r) { outcome = r.outcome; });
   ASSERT_TRUE(QTest::qWaitFor([this] { return !stand_in_.Received()["bind"].toArray().isEmpty(); },
                               kPatienceMs));
 

@@ -84,6 +84,14 @@ void StandInPortal::Answer(const QString& method, int code) {
   EXPECT_TRUE(Call(QStringLiteral("Answer"), {method, code}));
 }
 
+void StandInPortal::BindOnly(const QStringList& ids, bool listed) {
+  EXPECT_TRUE(Call(QStringLiteral("BindOnly"), {listed, ids}));
+}
+
+void StandInPortal::Release(int code) {
+  EXPECT_TRUE(Call(QStringLiteral("Release"), {code}));
+}
+
 void StandInPortal::Activate(const QString& session, const QString& shortcut_id) {
   EXPECT_TRUE(Call(QStringLiteral("Activate"),
                    {QVariant::fromValue(QDBusObjectPath(session)), shortcut_id}));

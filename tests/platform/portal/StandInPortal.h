@@ -31,8 +31,18 @@ class StandInPortal {
   // Where the portal puts our session for this token.
   QString SessionPath(const QString& token) const;
 
-  // The Response code for CreateSession or BindShortcuts; -1 sends none.
+  // Besides the portal's codes: the call is answered, its Response held back
+  // (a dialog left open); or not even the call is answered (a hung backend).
+  static constexpr int kNever = -1;
+  static constexpr int kHang = -2;
+
+  // The Response code for CreateSession or BindShortcuts, or kNever or kHang.
   void Answer(const QString& method, int code);
+  // Later bindings report only these ids as bound; with `listed` false their
+  // Response carries no list of what was bound.
+  void BindOnly(const QStringList& ids, bool listed = true);
+  // Sends every Response held back so far, with this code.
+  void Release(int code);
   // Blocks until the stand-in has sent the signal, without running Qt's loop.
   void Activate(const QString& session, const QString& shortcut_id);
   void CloseSession(const QString& session);

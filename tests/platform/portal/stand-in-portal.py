@@ -6,8 +6,10 @@ Usage: stand-in-portal.py BUS_ADDRESS [--name-only]
 Owns org.freedesktop.portal.Desktop once everything is in place. With
 --name-only it offers no portal interface at all, like a portal without the
 global shortcuts. The tests drive it through org.vardelin.test.StandIn at
-/org/vardelin/StandIn: how to answer each method, which Activated and Closed
-signals to send, and what it has received so far (JSON).
+/org/vardelin/StandIn: how to answer each method (at once, never, or only when
+told: a dialog left open, a hung backend), which shortcuts a binding reports
+as bound, which Activated and Closed signals to send, and what it has received
+so far (JSON).
 """
 
 import json
@@ -21,7 +23,11 @@ SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 SESSION = "org.freedesktop.portal.Session"
 CONTROL = "org.vardelin.test.StandIn"
 CONTROL_PATH = "/org/vardelin/StandIn"
+# Answer codes besides the portal's own 0, 1 and 2: NEVER replies to the call
+# but holds back the Response, as a dialog the user leaves open; HANG does not
+# even reply to the call, as a portal whose backend hangs. Release sends both.
 NEVER = -1
+HANG = -2
 
 NODE = Gio.DBusNodeInfo.new_for_xml(f"""
 <node>
@@ -54,6 +60,13 @@ NODE = Gio.DBusNodeInfo.new_for_xml(f"""
       <arg type="s" name="method" direction="in"/>
       <arg type="i" name="code" direction="in"/>
     </method>
+    <method name="BindOnly">
+      <arg type="b" name="listed" direction="in"/>
+      <arg type="as" name="shortcut_ids" direction="in"/>
+    </method>
+    <method name="Release">
+      <arg type="i" name="code" direction="in"/>
+    </method>
     <method name="Activate">
       <arg type="o" name="session_handle" direction="in"/>
       <arg type="s" name="shortcut_id" direction="in"/>
@@ -79,16 +92,24 @@ class StandIn:
         self.answers = {"CreateSession": 0, "BindShortcuts": 0}
         self.received = {"create_session": [], "bind": [], "close": []}
         self.sessions = {}  # path -> (owner, registration id)
+        # Which ids a binding reports as bound: None for all it was given; and
+        # whether the Response lists them at all.
+        self.bind_only = None
+        self.listed = True
+        # Requests held back, oldest first: each sends its Response when released.
+        self.held = []
 
     def portal_call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "CreateSession":
             (options,) = parameters.unpack()
             self.received["create_session"].append(options)
             session = f"{PORTAL_PATH}/session/{sender_part(sender)}/{options['session_handle_token']}"
-            results = {}
-            if self.answers[method] == 0:
+
+            def results(code):
+                if code != 0:
+                    return {}
                 self.open_session(session, sender)
-                results["session_handle"] = GLib.Variant("s", session)
+                return {"session_handle": GLib.Variant("s", session)}
             self.answer(sender, options, method, results, invocation)
         elif method == "BindShortcuts":
             session, shortcuts, parent_window, options = parameters.unpack()
@@ -98,17 +119,39 @@ class StandIn:
                 "parent_window": parent_window,
                 "options": options,
             })
-            self.answer(sender, options, method, {}, invocation)
+            bound = [(id_, {"description": GLib.Variant("s", properties["description"]),
+                            "trigger_description": GLib.Variant("s", id_)})
+                     for id_, properties in shortcuts
+                     if self.bind_only is None or id_ in self.bind_only]
+            listed = self.listed
+
+            def results(code):
+                if code != 0 or not listed:
+                    return {}
+                return {"shortcuts": GLib.Variant("a(sa{sv})", bound)}
+            self.answer(sender, options, method, results, invocation)
 
     def answer(self, sender, options, method, results, invocation):
         request = f"{PORTAL_PATH}/request/{sender_part(sender)}/{options['handle_token']}"
         code = self.answers[method]
-        # Before the reply, as a portal on a busy bus may: only a client that
-        # listened before calling hears it.
-        if code != NEVER:
+
+        def respond(code):
             self.connection.emit_signal(sender, request, "org.freedesktop.portal.Request",
-                                        "Response", GLib.Variant("(ua{sv})", (code, results)))
-        invocation.return_value(GLib.Variant("(o)", (request,)))
+                                        "Response", GLib.Variant("(ua{sv})", (code, results(code))))
+
+        def reply():
+            invocation.return_value(GLib.Variant("(o)", (request,)))
+
+        if code == HANG:
+            self.held.append(lambda code: (reply(), respond(code)))
+            return
+        if code == NEVER:
+            self.held.append(respond)
+        else:
+            # Before the reply, as a portal on a busy bus may: only a client
+            # that listened before calling hears it.
+            respond(code)
+        reply()
 
     def open_session(self, path, owner):
         registration = self.connection.register_object(
@@ -127,6 +170,14 @@ class StandIn:
         if method == "Answer":
             name, code = parameters.unpack()
             self.answers[name] = code
+        elif method == "BindOnly":
+            self.listed, ids = parameters.unpack()
+            self.bind_only = set(ids)
+        elif method == "Release":
+            (code,) = parameters.unpack()
+            held, self.held = self.held, []
+            for release in held:
+                release(code)
         elif method == "Activate":
             session, shortcut_id = parameters.unpack()
             # To everyone, as the portal does: clients tell their sessions apart.

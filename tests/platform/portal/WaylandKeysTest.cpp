@@ -1,0 +1,229 @@
+#include "program/qt/WaylandKeys.h"
+
+#include "StandInPortal.h"
+#include "TestFolder.h"
+
+#include "desktop/HotKeyTable.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ids = std::vector<std::uint16_t>;
+
+// One copy of the program's keys: the window's four, as it registers them,
+// with the status bar and what reaches the window.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(WaylandKeysPlaces places)
+      : keys_(
+            hot_keys_, notices_, [this](std::uint16_t id) { delivered_.push_back(id); },
+            std::move(places)) {
+    for (const HotKeySlot& slot : kHotKeySlots) {
+      const std::uint16_t id = hot_keys_.NewAtom(slot.atom_name);
+      hot_keys_.Register(id, slot.modifiers, slot.virtual_key);
+      ids_.push_back(id);
+    }
+  }
+
+  WaylandKeys& Keys() { return keys_; }
+  const NoticeBoard& Notices() const { return notices_; }
+  const Ids& Delivered() const { return delivered_; }
+  // The id of the key in this row of kHotKeySlots.
+  std::uint16_t IdOf(std::size_t slot) const { return ids_.at(slot); }
+  // Lets the choice made once the keys are registered run.
+  void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  ChordHotKeys hot_keys_;
+  NoticeBoard notices_;
+  Ids delivered_;
+  Ids ids_;
+  WaylandKeys keys_;
+};
+
+// The shortcut ids the portal knows the keys by, in kHotKeySlots' order.
+const QString kF8 = QStringLiteral("F8");
+const QString kF9 = QStringLiteral("F9");
+const QString kCtrlS = QStringLiteral("CTRL+s");
+const QString kCtrlA = QStringLiteral("CTRL+a");
+constexpr std::size_t kSlotF8 = 0;
+constexpr std::size_t kSlotF9 = 1;
+
+// A keyboard folder with no keyboard in it (none can be made here), a lock
+// file of the test's own, and the stand-in's bus.
+class WaylandKeysTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = FreshTestFolder("vardelin-keys-");
+    fs::create_directory(folder_ / "input");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  WaylandKeysPlaces Places(std::chrono::milliseconds patience = std::chrono::seconds(30)) {
+    return {stand_in_.Bus(), folder_ / "input", folder_ / "keys.lock", patience};
+  }
+
+  bool Asked(const char* what, qsizetype times = 1) {
+    return QTest::qWaitFor([&] { return stand_in_.Received()[what].toArray().size() >= times; },
+                           kPatienceMs);
+  }
+
+  fs::path folder_;
+  StandInPortal stand_in_;
+};
+
+TEST_F(WaylandKeysTest, WhileTheDesktopAsksTheKeyboardsServeAndOnceBoundOnlyThePortal) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kNever);
+  stand_in_.BindOnly({kF8, kCtrlS});
+  ProgramCopy copy(Places());
+  ASSERT_TRUE(Asked("bind"));
+  EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "never without keys while the dialog is up";
+  EXPECT_EQ(copy.Notices().Text(), "") << "nothing is known to be amiss yet";
+
+  stand_in_.Release(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+  EXPECT_EQ(copy.Notices().Text(), std::string(kUnboundNotice) + "F9、Ctrl+A");
+
+  // A key the desktop did not bind is not acted on, whatever it sends.
+  const QString session = stand_in_.SessionPath(QStringLiteral("vardelin"));
+  stand_in_.Activate(session, kF9);
+  stand_in_.Activate(session, kF8);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
+  EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF8)});
+}
+
+TEST_F(WaylandKeysTest, ADesktopThatDoesNotAnswerInTimeIsToldAndALateBindingTakesOver) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kHang);
+  ProgramCopy copy(Places(std::chrono::milliseconds(500)));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return copy.Notices().Stands(kPortalSilentNotice); }, kPatienceMs));
+  EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "falls back as for a portal that fails";
+  EXPECT_TRUE(copy.Notices().Stands(kNoHotKeysNotice)) << "and there is no keyboard either";
+
+  stand_in_.Release(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+  EXPECT_EQ(copy.Notices().Text(), "") << "every key bound: nothing stands against the keys";
+  stand_in_.Activate(stand_in_.SessionPath(QStringLiteral("vardelin")), kF9);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
+  EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF9)});
+}
+
+// The user's no stands: no keyboard is read instead. Only a desktop that
+// cannot or will not serve leaves the keys to the keyboards.
+TEST_F(WaylandKeysTest, ARefusalByTheUserReadsNoKeyboardWhereAFailureFallsBack) {
+  struct Case {
+    const char* what;
+    StandInPortal::Kind kind;
+    const char* method;
+    int code;
+    bool reads_keyboards;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"user cancels the session", StandInPortal::Kind::Portal, "CreateSession", 1, false,
+       kKeysRefusedNotice},
+      {"user cancels the binding", StandInPortal::Kind::Portal, "BindShortcuts", 1, false,
+       kKeysRefusedNotice},
+      {"desktop refuses the binding", StandInPortal::Kind::Portal, "BindShortcuts", 2, true,
+       kNoHotKeysNotice},
+      {"a portal without the interface", StandInPortal::Kind::NameOnly, "", 0, true,
+       kNoHotKeysNotice},
+      {"no portal at all", StandInPortal::Kind::Nothing, "", 0, true, kNoHotKeysNotice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(c.kind));
+    if (c.method[0] != '\0') {
+      stand_in.Answer(QString::fromLatin1(c.method), c.code);
+    }
+    ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Notices().Text().empty(); }, kPatienceMs));
+    EXPECT_EQ(copy.Notices().Text(), c.notice);
+    EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_keyboards);
+  }
+}
+
+TEST_F(WaylandKeysTest, KeyboardsReadWhileTheDialogWasUpAreClosedWhenTheUserRefuses) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kNever);
+  ProgramCopy copy(Places());
+  ASSERT_TRUE(Asked("bind"));
+  ASSERT_TRUE(copy.Keys().ReadsKeyboards());
+
+  stand_in_.Release(1);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return copy.Notices().Stands(kKeysRefusedNotice); }, kPatienceMs));
+  EXPECT_FALSE(copy.Keys().ReadsKeyboards());
+  EXPECT_EQ(copy.Notices().Text(), kKeysRefusedNotice);
+}
+
+// A second copy in the same session would replay the clicks a second time
+// on every key: it reads no key at all, and says nothing, as on X11.
+TEST_F(WaylandKeysTest, OnlyOneCopyPerSessionReadsKeys) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("BindShortcuts"), StandInPortal::kNever);
+  auto first = std::make_unique<ProgramCopy>(Places());
+  ASSERT_TRUE(Asked("bind"));
+  ASSERT_TRUE(first->Keys().ReadsKeyboards());
+
+  ProgramCopy second(Places());
+  second.Settle();
+  EXPECT_FALSE(second.Keys().ReadsKeyboards());
+  EXPECT_EQ(second.Notices().Text(), "");
+  // Its calls would come in before this question on the same connection.
+  EXPECT_EQ(stand_in_.Received()["create_session"].toArray().size(), 1) << "nor asks the desktop";
+
+  first.reset();
+  ProgramCopy third(Places());
+  ASSERT_TRUE(Asked("create_session", 2)) << "the keys are free once the first copy ends";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return third.Keys().ReadsKeyboards(); }, kPatienceMs));
+}
+
+TEST_F(WaylandKeysTest, NoKeyboardIsOpenWhileTheSessionIsNotTheActiveOne) {
+  struct Case {
+    const char* what;
+    StandInPortal::Kind kind;
+    bool reads_when_active;
+  };
+  for (const Case& c : {Case{"the keyboards are the way", StandInPortal::Kind::Nothing, true},
+                        Case{"the portal bound the keys", StandInPortal::Kind::Portal, false}}) {
+    SCOPED_TRACE(c.what);
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(c.kind));
+    ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"});
+    if (c.reads_when_active) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+    } else {
+      // The keyboards stand in from the request on, until the binding.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !stand_in.Received()["bind"].toArray().isEmpty(); },
+                                  kPatienceMs));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+    }
+    copy.Keys().SetSessionActive(false);
+    EXPECT_FALSE(copy.Keys().ReadsKeyboards());
+    copy.Keys().SetSessionActive(true);
+    EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_when_active);
+  }
+}
+
+}  // namespace
