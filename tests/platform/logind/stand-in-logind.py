@@ -3,6 +3,7 @@
 
 Usage: stand-in-logind.py BUS_ADDRESS [--session ID=active|inactive]...
                           [--pid PID=ID]... [--silent]
+with ../dbus (stand_in_bus) on PYTHONPATH, as PrivateBusService runs it.
 
 Owns org.freedesktop.login1 once everything is in place. The Manager finds
 sessions by name (GetSession) and by process (GetSessionByPID, for the pids
@@ -15,40 +16,22 @@ invalidate_only, only its name.
 
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+from stand_in_bus import CONTROL, CONTROL_PATH, method, node, read_only, serve
 
 LOGIND_NAME = "org.freedesktop.login1"
 MANAGER_PATH = "/org/freedesktop/login1"
 MANAGER = "org.freedesktop.login1.Manager"
 SESSION = "org.freedesktop.login1.Session"
 PROPERTIES = "org.freedesktop.DBus.Properties"
-CONTROL = "org.vardelin.test.StandIn"
-CONTROL_PATH = "/org/vardelin/StandIn"
 
-NODE = Gio.DBusNodeInfo.new_for_xml(f"""
-<node>
-  <interface name="{MANAGER}">
-    <method name="GetSession">
-      <arg type="s" name="session_id" direction="in"/>
-      <arg type="o" name="object_path" direction="out"/>
-    </method>
-    <method name="GetSessionByPID">
-      <arg type="u" name="pid" direction="in"/>
-      <arg type="o" name="object_path" direction="out"/>
-    </method>
-  </interface>
-  <interface name="{SESSION}">
-    <property name="Id" type="s" access="read"/>
-    <property name="Active" type="b" access="read"/>
-  </interface>
-  <interface name="{CONTROL}">
-    <method name="SetActive">
-      <arg type="s" name="session_id" direction="in"/>
-      <arg type="b" name="active" direction="in"/>
-      <arg type="b" name="invalidate_only" direction="in"/>
-    </method>
-  </interface>
-</node>""")
+NODE = node({
+    MANAGER: [method("GetSession", "in s session_id", "out o object_path"),
+              method("GetSessionByPID", "in u pid", "out o object_path")],
+    SESSION: [read_only("Id", "s"), read_only("Active", "b")],
+    CONTROL: [method("SetActive", "in s session_id", "in b active", "in b invalidate_only")],
+})
 
 
 def session_path(session_id):
@@ -66,6 +49,13 @@ class StandIn:
         self.pids = pids  # pid -> id
         self.silent = silent
         self.unanswered = []
+        connection.register_object(CONTROL_PATH, NODE.lookup_interface(CONTROL),
+                                   self.control_call, None, None)
+        connection.register_object(MANAGER_PATH, NODE.lookup_interface(MANAGER),
+                                   self.manager_call, None, None)
+        for session_id in sessions:
+            connection.register_object(session_path(session_id), NODE.lookup_interface(SESSION),
+                                       None, self.session_property, None)
 
     def manager_call(self, connection, sender, path, interface, method, parameters, invocation):
         if self.silent:
@@ -118,24 +108,7 @@ def main():
             pids[int(pid)] = session_id
         elif argument == "--silent":
             silent = True
-    connection = Gio.DBusConnection.new_for_address_sync(
-        address,
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-        None, None)
-    stand_in = StandIn(connection, sessions, pids, silent)
-    connection.register_object(CONTROL_PATH, NODE.lookup_interface(CONTROL),
-                               stand_in.control_call, None, None)
-    connection.register_object(MANAGER_PATH, NODE.lookup_interface(MANAGER),
-                               stand_in.manager_call, None, None)
-    for session_id in sessions:
-        connection.register_object(session_path(session_id), NODE.lookup_interface(SESSION),
-                                   None, stand_in.session_property, None)
-    # Last, so the tests see the name only once everything answers.
-    connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "RequestName", GLib.Variant("(su)", (LOGIND_NAME, 4)),
-                         None, Gio.DBusCallFlags.NONE, -1, None)
-    GLib.MainLoop().run()
+    serve(address, LOGIND_NAME, lambda connection: StandIn(connection, sessions, pids, silent))
 
 
 if __name__ == "__main__":

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "PrivateBusService.h"
+
 #include <QDBusConnection>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
-// How long a test waits for a condition before it fails; generous for a
-// loaded machine with sanitizers, never waited out when things work.
-inline constexpr int kPatienceMs = 30000;
-
-// A private session bus with the stand-in portal (stand-in-portal.py) on it.
-// Both processes are ours and stop with this object.
+// A private bus standing in for the session bus, with the stand-in portal
+// (stand-in-portal.py) on it unless told otherwise.
 class StandInPortal {
  public:
   enum class Kind {
@@ -21,13 +19,10 @@ class StandInPortal {
     Nothing,   // nobody owns the name
   };
 
-  StandInPortal() = default;
-  StandInPortal(const StandInPortal&) = delete;
-  StandInPortal& operator=(const StandInPortal&) = delete;
-  ~StandInPortal();
+  StandInPortal();
 
   testing::AssertionResult Start(Kind kind);
-  QDBusConnection Bus() const { return bus_; }
+  QDBusConnection Bus() const { return service_.Bus(); }
   // Where the portal puts our session for this token.
   QString SessionPath(const QString& token) const;
 
@@ -53,11 +48,5 @@ class StandInPortal {
   void Leave();
 
  private:
-  testing::AssertionResult Call(const QString& method, const QVariantList& arguments,
-                                QList<QVariant>* reply = nullptr);
-
-  QProcess daemon_;
-  QProcess portal_;
-  QString connection_name_;
-  QDBusConnection bus_{QString()};
+  PrivateBusService service_;
 };

@@ -2,6 +2,7 @@
 """A stand-in for the desktop portal's global shortcuts on a private bus.
 
 Usage: stand-in-portal.py BUS_ADDRESS [--name-only]
+with ../dbus (stand_in_bus) on PYTHONPATH, as PrivateBusService runs it.
 
 Owns org.freedesktop.portal.Desktop once everything is in place. With
 --name-only it offers no portal interface at all, like a portal without the
@@ -15,70 +16,38 @@ so far (JSON).
 import json
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+from stand_in_bus import CONTROL, CONTROL_PATH, method, node, read_only, serve, signal
 
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 SESSION = "org.freedesktop.portal.Session"
-CONTROL = "org.vardelin.test.StandIn"
-CONTROL_PATH = "/org/vardelin/StandIn"
 # Answer codes besides the portal's own 0, 1 and 2: NEVER replies to the call
 # but holds back the Response, as a dialog the user leaves open; HANG does not
 # even reply to the call, as a portal whose backend hangs. Release sends both.
 NEVER = -1
 HANG = -2
 
-NODE = Gio.DBusNodeInfo.new_for_xml(f"""
-<node>
-  <interface name="{SHORTCUTS}">
-    <method name="CreateSession">
-      <arg type="a{{sv}}" name="options" direction="in"/>
-      <arg type="o" name="handle" direction="out"/>
-    </method>
-    <method name="BindShortcuts">
-      <arg type="o" name="session_handle" direction="in"/>
-      <arg type="a(sa{{sv}})" name="shortcuts" direction="in"/>
-      <arg type="s" name="parent_window" direction="in"/>
-      <arg type="a{{sv}}" name="options" direction="in"/>
-      <arg type="o" name="request_handle" direction="out"/>
-    </method>
-    <signal name="Activated">
-      <arg type="o" name="session_handle"/>
-      <arg type="s" name="shortcut_id"/>
-      <arg type="t" name="timestamp"/>
-      <arg type="a{{sv}}" name="options"/>
-    </signal>
-    <property name="version" type="u" access="read"/>
-  </interface>
-  <interface name="{SESSION}">
-    <method name="Close"/>
-    <signal name="Closed"/>
-  </interface>
-  <interface name="{CONTROL}">
-    <method name="Answer">
-      <arg type="s" name="method" direction="in"/>
-      <arg type="i" name="code" direction="in"/>
-    </method>
-    <method name="BindOnly">
-      <arg type="b" name="listed" direction="in"/>
-      <arg type="as" name="shortcut_ids" direction="in"/>
-    </method>
-    <method name="Release">
-      <arg type="i" name="code" direction="in"/>
-    </method>
-    <method name="Activate">
-      <arg type="o" name="session_handle" direction="in"/>
-      <arg type="s" name="shortcut_id" direction="in"/>
-    </method>
-    <method name="CloseSession">
-      <arg type="o" name="session_handle" direction="in"/>
-    </method>
-    <method name="Received">
-      <arg type="s" name="json" direction="out"/>
-    </method>
-  </interface>
-</node>""")
+NODE = node({
+    SHORTCUTS: [
+        method("CreateSession", "in a{sv} options", "out o handle"),
+        method("BindShortcuts", "in o session_handle", "in a(sa{sv}) shortcuts",
+               "in s parent_window", "in a{sv} options", "out o request_handle"),
+        signal("Activated", "o session_handle", "s shortcut_id", "t timestamp", "a{sv} options"),
+        read_only("version", "u"),
+    ],
+    SESSION: [method("Close"), signal("Closed")],
+    CONTROL: [
+        method("Answer", "in s method", "in i code"),
+        method("BindOnly", "in b listed", "in as shortcut_ids"),
+        method("Release", "in i code"),
+        method("Activate", "in o session_handle", "in s shortcut_id"),
+        method("CloseSession", "in o session_handle"),
+        method("Received", "out s json"),
+    ],
+})
 
 
 def sender_part(sender):
@@ -86,7 +55,7 @@ def sender_part(sender):
 
 
 class StandIn:
-    def __init__(self, connection):
+    def __init__(self, connection, name_only):
         self.connection = connection
         # Response code per method; NEVER leaves the request open.
         self.answers = {"CreateSession": 0, "BindShortcuts": 0}
@@ -98,6 +67,11 @@ class StandIn:
         self.listed = True
         # Requests held back, oldest first: each sends its Response when released.
         self.held = []
+        connection.register_object(CONTROL_PATH, NODE.lookup_interface(CONTROL),
+                                   self.control_call, None, None)
+        if not name_only:
+            connection.register_object(PORTAL_PATH, NODE.lookup_interface(SHORTCUTS),
+                                       self.portal_call, self.portal_property, None)
 
     def portal_call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "CreateSession":
@@ -196,22 +170,7 @@ class StandIn:
 def main():
     address = sys.argv[1]
     name_only = "--name-only" in sys.argv[2:]
-    connection = Gio.DBusConnection.new_for_address_sync(
-        address,
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-        None, None)
-    stand_in = StandIn(connection)
-    connection.register_object(CONTROL_PATH, NODE.lookup_interface(CONTROL),
-                               stand_in.control_call, None, None)
-    if not name_only:
-        connection.register_object(PORTAL_PATH, NODE.lookup_interface(SHORTCUTS),
-                                   stand_in.portal_call, stand_in.portal_property, None)
-    # Last, so the tests see the name only once everything answers.
-    connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "RequestName", GLib.Variant("(su)", (PORTAL_NAME, 4)),
-                         None, Gio.DBusCallFlags.NONE, -1, None)
-    GLib.MainLoop().run()
+    serve(address, PORTAL_NAME, lambda connection: StandIn(connection, name_only))
 
 
 if __name__ == "__main__":
