@@ -150,6 +150,7 @@ void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
 void WaylandKeys::Follow() {
   if (route_.ReadsKeyboards() && keyboards_ == nullptr) {
     keyboards_ = std::make_unique<EvdevKeyboards>(places_.keyboards);
+    keyboards_->FollowLayout(places_.layout);
     pump_ = std::make_unique<EvdevHotKeyPump>(*keyboards_, keys_, deliver_);
     // Still watched when none is there: a keyboard this user may read can come later.
     route_.SetKeyboardsFound(keyboards_->Any());

@@ -28,6 +28,9 @@ struct WaylandKeysPlaces {
   // Held by the one copy per session that reads keys; none without a runtime folder.
   std::filesystem::path lock = DefaultLock();
   std::chrono::milliseconds portal_patience = PortalShortcuts::kDefaultPatience;
+  // The desktop's keyboard layout, which names the keys read from the keyboards;
+  // without one they are named by their US places.
+  KeyLayoutSource* layout = nullptr;
 
   static std::filesystem::path DefaultLock();
 };

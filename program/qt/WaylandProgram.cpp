@@ -58,9 +58,6 @@ int RunOnWayland(int argc, char** argv) {
   });
   QObject screens;
   FollowScreens(screens, desktop);
-  // Clicks stop while another session is in front of ours at the seat.
-  SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"),
-                       [&desktop](bool active) { desktop.SetSessionActive(active); });
   PosixFileStore files;
   const IconvCodePage ansi(IconvCodePage::LocaleCharset());
   LinuxShell shell;
@@ -95,7 +92,17 @@ int RunOnWayland(int argc, char** argv) {
       [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
   // The keys read from the kernel's keyboards follow the layout the desktop uses.
   WaylandKeymap keymap(WaylandKeymap::QtDisplay());
-  WaylandKeys keys(hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); });
+  WaylandKeysPlaces key_places;
+  key_places.layout = &keymap;
+  WaylandKeys keys(
+      hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); }, std::move(key_places));
+  // Clicks stop, and no keyboard is read, while another session is in front
+  // of ours at the seat.
+  SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"),
+                       [&desktop, &keys](bool active) {
+                         desktop.SetSessionActive(active);
+                         keys.SetSessionActive(active);
+                       });
   backend.SetInputDrain([&keys] { keys.Drain(); });
   const int exit_code = StartProgram(
       backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices},
