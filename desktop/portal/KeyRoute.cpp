@@ -39,6 +39,10 @@ std::vector<KeyRoute::Notice> KeyRoute::Notices() const {
     return notices;
   }
   switch (portal_) {
+    case Portal::Pending:
+      // Until the user answers a desktop's dialog, the keys are in the user's hands.
+      notices.push_back(Notice::Asking);
+      break;
     case Portal::Silent:
       notices.push_back(Notice::NoAnswer);
       break;

@@ -19,6 +19,7 @@ class KeyRoute {
     Silent,    // no answer within the patience; one may still come
   };
   enum class Notice {
+    Asking,    // the desktop may be asking the user, whose answer decides
     NoKeys,    // no way to read the keys works
     NoAnswer,  // the portal did not answer
     Refused,   // the user refused the keys

@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QList>
 
 #include <utility>
@@ -80,6 +81,15 @@ QString SessionHandle(const QVariantMap& results, const QString& expected) {
   return text.isEmpty() ? expected : text;
 }
 
+// Any portal that offers the interface has its version.
+QDBusMessage VersionQuery() {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << QString(kGlobalShortcuts) << QStringLiteral("version");
+  return get;
+}
+
 }  // namespace
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, QString session_token,
@@ -118,11 +128,18 @@ bool PortalShortcuts::Offered(QDBusConnection bus, int timeout_ms) {
   if (!bus.isConnected()) {
     return false;
   }
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"));
-  get << QString(kGlobalShortcuts) << QStringLiteral("version");
-  return bus.call(get, QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;
+  return bus.call(VersionQuery(), QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;
+}
+
+void PortalShortcuts::AskOffered(QDBusConnection bus, QObject* context,
+                                 std::function<void(bool)> told, int timeout_ms) {
+  // A call on a bus that is not connected fails at once, and is told from the loop all the same.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(VersionQuery(), timeout_ms), context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                   [told = std::move(told)](QDBusPendingCallWatcher* w) {
+                     w->deleteLater();
+                     told(!w->isError());
+                   });
 }
 
 void PortalShortcuts::Bind(std::vector<PortalShortcut> shortcuts,

@@ -66,6 +66,10 @@ class PortalShortcuts : public QObject {
 
   // Whether the bus offers the interface at all. Blocks for up to `timeout_ms`.
   static bool Offered(QDBusConnection bus, int timeout_ms = 2000);
+  // The same without blocking: `told` learns it from the loop, unless
+  // `context` is gone by then.
+  static void AskOffered(QDBusConnection bus, QObject* context, std::function<void(bool)> told,
+                         int timeout_ms = 2000);
 
   // Makes the session the first time, then binds the whole set. `done` is told
   // once per call, calls in turn; not after this object is gone. A call not

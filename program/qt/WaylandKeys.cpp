@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -49,7 +50,12 @@ WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
       deliver_(std::move(deliver)),
       places_(std::move(places)),
       lock_(places_.lock),
-      route_(!lock_.HeldElsewhere()) {
+      route_(!lock_.HeldElsewhere()),
+      own_registry_(places_.registry == nullptr
+                        ? std::make_unique<PortalRegistry>(places_.bus, kProgramAppId)
+                        : nullptr),
+      registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()) {
+  registry_->OnArrival(this, [this] { PortalArrived(); });
   // The window registers its keys one by one as it is made: the choice waits
   // for the loop, and then binds the whole set at once.
   keys_.OnChange([this] {
@@ -70,6 +76,10 @@ void WaylandKeys::Choose() {
     case KeyRoute::Portal::NotAsked:
       if (!route_.SoleReader()) {
         return;  // another copy reads the keys: this one stays quiet
+      }
+      if (!registry_->Ready()) {
+        ChooseWhenReady();
+        return;
       }
       if (PortalShortcuts::Offered(places_.bus)) {
         AskPortal();
@@ -93,7 +103,21 @@ void WaylandKeys::Choose() {
   Follow();
 }
 
+void WaylandKeys::ChooseWhenReady() {
+  if (!std::exchange(awaiting_registry_, true)) {
+    registry_->WhenReady(this, [this] {
+      awaiting_registry_ = false;
+      Choose();
+    });
+  }
+}
+
 void WaylandKeys::AskPortal() {
+  // The portal is coming back and does not know the program yet.
+  if (!registry_->Ready()) {
+    ChooseWhenReady();
+    return;
+  }
   if (portal_ == nullptr) {
     portal_ = std::make_unique<PortalShortcuts>(
         places_.bus, QString::fromLatin1(kSessionToken),
@@ -114,6 +138,28 @@ void WaylandKeys::AskPortal() {
   }
   portal_->Bind(std::move(shortcuts),
                 [this](const PortalShortcuts::Report& report) { Answered(report); });
+}
+
+void WaylandKeys::PortalArrived() {
+  const auto may_ask = [this] {
+    // The user's refusal stands for this run; a portal already asked or
+    // serving needs nothing; a copy that reads no keys asks nothing.
+    const KeyRoute::Portal state = route_.PortalState();
+    return route_.SoleReader() &&
+           (state == KeyRoute::Portal::Absent || state == KeyRoute::Portal::Failed ||
+            state == KeyRoute::Portal::Silent);
+  };
+  if (!may_ask()) {
+    return;
+  }
+  // Asked first, so a portal without the shortcuts claims no dialog meanwhile.
+  PortalShortcuts::AskOffered(places_.bus, this, [this, may_ask](bool offered) {
+    if (offered && may_ask()) {
+      route_.SetPortal(KeyRoute::Portal::Pending);
+      AskPortal();
+      Follow();
+    }
+  });
 }
 
 void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
@@ -179,6 +225,8 @@ void WaylandKeys::FollowNotices() {
 
 std::string WaylandKeys::NoticeText(KeyRoute::Notice notice) const {
   switch (notice) {
+    case KeyRoute::Notice::Asking:
+      return kKeysAskingNotice;
     case KeyRoute::Notice::NoKeys:
       return kNoHotKeysNotice;
     case KeyRoute::Notice::NoAnswer:

@@ -4,6 +4,7 @@
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/evdev/EvdevKeyboards.h"
 #include "desktop/portal/KeyRoute.h"
+#include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/PortalShortcuts.h"
 #include "desktop/posix/InstanceLock.h"
 #include "program/qt/EvdevHotKeyPump.h"
@@ -31,6 +32,9 @@ struct WaylandKeysPlaces {
   // The desktop's keyboard layout, which names the keys read from the keyboards;
   // without one they are named by their US places.
   KeyLayoutSource* layout = nullptr;
+  // The gate of the bus's portal calls, shared with the program's other portal
+  // clients; without one the keys make their own.
+  PortalRegistry* registry = nullptr;
 
   static std::filesystem::path DefaultLock();
 };
@@ -40,7 +44,9 @@ struct WaylandKeysPlaces {
 // service where it offers one and binds the keys; else the kernel's keyboards
 // where this user may read them; else none, and the status bar says so. The
 // keyboards also serve while the desktop is still asked, and never once the
-// user has refused the keys there. One copy per session reads keys at all.
+// user has refused the keys there. A desktop whose portal comes onto the bus
+// only later, or comes back after it left, is asked again then; not once the
+// user refused. One copy per session reads keys at all.
 class WaylandKeys : public QObject {
  public:
   WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, std::function<void(std::uint16_t)> deliver,
@@ -59,7 +65,10 @@ class WaylandKeys : public QObject {
 
  private:
   void Choose();
+  // Choose again once the portal calls may be made.
+  void ChooseWhenReady();
   void AskPortal();
+  void PortalArrived();
   void Answered(const PortalShortcuts::Report& report);
   // Opens or closes the keyboards and sets the notices as the route now says.
   void Follow();
@@ -75,6 +84,9 @@ class WaylandKeys : public QObject {
   InstanceLock lock_;
   KeyRoute route_;
   bool choosing_ = false;
+  std::unique_ptr<PortalRegistry> own_registry_;
+  PortalRegistry* registry_;
+  bool awaiting_registry_ = false;
   std::unique_ptr<PortalShortcuts> portal_;
   std::set<std::string> bound_;
   std::unique_ptr<EvdevKeyboards> keyboards_;
@@ -84,6 +96,8 @@ class WaylandKeys : public QObject {
 
 // What the status bar says when no way to read the keys works on this desktop.
 inline constexpr char kNoHotKeysNotice[] = "此桌面不提供全局热键，请使用窗口中的按钮";
+// While the desktop asks the user about the keys, in a dialog of its own.
+inline constexpr char kKeysAskingNotice[] = "全局热键等待您在桌面对话框中回应";
 // When the desktop did not answer the request for its global shortcuts in time.
 inline constexpr char kPortalSilentNotice[] = "桌面未回应全局热键请求";
 // When the user refused the keys in the desktop's dialog.

@@ -3,6 +3,7 @@
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/logind/SessionWatch.h"
+#include "desktop/portal/PortalRegistry.h"
 #include "desktop/posix/DataFolder.h"
 #include "desktop/posix/IconvCodePage.h"
 #include "desktop/posix/LinuxShell.h"
@@ -51,6 +52,10 @@ void FollowScreens(QObject& context, WaylandDesktopInput& desktop) {
 int RunOnWayland(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "wayland");
   QApplication application(argc, argv);
+  // Before any portal call, which every portal client waits for: the desktop
+  // then knows the program as when its menu starts it.
+  const PortalConnection portal_connection;
+  PortalRegistry portal_registry(portal_connection.Bus(), kProgramAppId);
 
   NoticeBoard notices;
   WaylandDesktopInput desktop(BoxOfScreens(), notices, [](std::function<void()> task) {
@@ -94,6 +99,8 @@ int RunOnWayland(int argc, char** argv) {
   WaylandKeymap keymap(WaylandKeymap::QtDisplay());
   WaylandKeysPlaces key_places;
   key_places.layout = &keymap;
+  key_places.bus = portal_registry.Bus();
+  key_places.registry = &portal_registry;
   WaylandKeys keys(
       hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); }, std::move(key_places));
   // Clicks stop, and no keyboard is read, while another session is in front

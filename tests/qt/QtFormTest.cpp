@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,22 @@ TEST(QtForm, EveryWidgetStandsWhereTheTableSays) {
 
   const QString shot = VARDELIN_SCREENSHOTS "/main-window-qt.png";
   EXPECT_TRUE(backend.FormWidget()->grab().save(shot)) << shot.toStdString();
+}
+
+// The window's size is fixed: it asks for no maximise button, and its native
+// window carries one minimum and maximum size, which a Wayland desktop gets as
+// the toplevel's bounds and an X11 one as its size hints.
+TEST(QtForm, TheWindowOffersNoMaximiseAndHoldsItsSize) {
+  QtFormFixture fixture;
+  QWidget* window = fixture.backend.FormWidget();
+  window->winId();
+  const QWindow* native = window->windowHandle();
+  ASSERT_NE(native, nullptr);
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(native->flags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(native->flags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_EQ(native->minimumSize(), QSize(347, 455));
+  EXPECT_EQ(native->maximumSize(), QSize(347, 455));
 }
 
 }  // namespace

@@ -13,9 +13,15 @@ testing::AssertionResult StandInPortal::Start(Kind kind) {
   if (testing::AssertionResult bus = service_.StartBus(); !bus || kind == Kind::Nothing) {
     return bus;
   }
+  return Arrive(kind);
+}
+
+testing::AssertionResult StandInPortal::Arrive(Kind kind) {
   QStringList arguments;
   if (kind == Kind::NameOnly) {
     arguments << QStringLiteral("--name-only");
+  } else if (kind == Kind::Registry) {
+    arguments << QStringLiteral("--registry");
   }
   return service_.StartService(arguments);
 }

@@ -15,6 +15,7 @@ class StandInPortal {
  public:
   enum class Kind {
     Portal,    // offers the global shortcuts
+    Registry,  // and the host registry, where a program names itself first
     NameOnly,  // owns the portal's name, offers no portal interface
     Nothing,   // nobody owns the name
   };
@@ -22,6 +23,8 @@ class StandInPortal {
   StandInPortal();
 
   testing::AssertionResult Start(Kind kind);
+  // The portal comes onto the running bus: after Start with Nothing, or after Leave.
+  testing::AssertionResult Arrive(Kind kind);
   QDBusConnection Bus() const { return service_.Bus(); }
   // Where the portal puts our session for this token.
   QString SessionPath(const QString& token) const;
@@ -31,7 +34,8 @@ class StandInPortal {
   static constexpr int kNever = -1;
   static constexpr int kHang = -2;
 
-  // The Response code for CreateSession or BindShortcuts, or kNever or kHang.
+  // The Response code for CreateSession or BindShortcuts, or kNever or kHang;
+  // for Register, kHang or an answer at once.
   void Answer(const QString& method, int code);
   // Later bindings report only these ids as bound; with `listed` false their
   // Response carries no list of what was bound.
@@ -42,7 +46,9 @@ class StandInPortal {
   void Activate(const QString& session, const QString& shortcut_id);
   void CloseSession(const QString& session);
   // What the stand-in has received: "create_session" (the options of each
-  // call), "bind" (session_handle, shortcuts as [id, properties]), "close".
+  // call), "bind" (session_handle, shortcuts as [id, properties]), "close",
+  // "register" ([app_id, options]), and "calls": the name of every portal
+  // method called and property read, in the order they came.
   QJsonObject Received();
   // The portal leaves the bus, as when it ends.
   void Leave();

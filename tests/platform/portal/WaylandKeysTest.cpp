@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -96,7 +97,7 @@ TEST_F(WaylandKeysTest, WhileTheDesktopAsksTheKeyboardsServeAndOnceBoundOnlyTheP
   ProgramCopy copy(Places());
   ASSERT_TRUE(Asked("bind"));
   EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "never without keys while the dialog is up";
-  EXPECT_EQ(copy.Notices().Text(), "") << "nothing is known to be amiss yet";
+  EXPECT_EQ(copy.Notices().Text(), kKeysAskingNotice) << "the user is told where to answer";
 
   stand_in_.Release(0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
@@ -118,6 +119,7 @@ TEST_F(WaylandKeysTest, ADesktopThatDoesNotAnswerInTimeIsToldAndALateBindingTake
       QTest::qWaitFor([&] { return copy.Notices().Stands(kPortalSilentNotice); }, kPatienceMs));
   EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "falls back as for a portal that fails";
   EXPECT_TRUE(copy.Notices().Stands(kNoHotKeysNotice)) << "and there is no keyboard either";
+  EXPECT_FALSE(copy.Notices().Stands(kKeysAskingNotice)) << "no answer replaces the waiting";
 
   stand_in_.Release(0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
@@ -157,8 +159,8 @@ TEST_F(WaylandKeysTest, ARefusalByTheUserReadsNoKeyboardWhereAFailureFallsBack) 
       stand_in.Answer(QString::fromLatin1(c.method), c.code);
     }
     ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Notices().Text().empty(); }, kPatienceMs));
-    EXPECT_EQ(copy.Notices().Text(), c.notice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Notices().Stands(c.notice); }, kPatienceMs));
+    EXPECT_EQ(copy.Notices().Text(), c.notice) << "the question is answered";
     EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_keyboards);
   }
 }
@@ -223,6 +225,116 @@ TEST_F(WaylandKeysTest, NoKeyboardIsOpenWhileTheSessionIsNotTheActiveOne) {
     EXPECT_FALSE(copy.Keys().ReadsKeyboards());
     copy.Keys().SetSessionActive(true);
     EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_when_active);
+  }
+}
+
+// A portal that starts after the program (KDE's, seconds after login), or
+// restarts: the keyboards serve meanwhile, and the portal takes over once it
+// has bound the keys, the program named to it first.
+TEST_F(WaylandKeysTest, APortalThatComesOnlyLaterTakesOverTheKeys) {
+  struct Case {
+    const char* what;
+    StandInPortal::Kind at_start;
+  };
+  for (const Case& c : {Case{"not there at start", StandInPortal::Kind::Nothing},
+                        Case{"there without the shortcuts", StandInPortal::Kind::NameOnly},
+                        Case{"bound, then gone and back", StandInPortal::Kind::Portal}}) {
+    SCOPED_TRACE(c.what);
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(c.at_start));
+    ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"});
+    if (c.at_start == StandInPortal::Kind::Portal) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !stand_in.Received()["bind"].toArray().isEmpty(); },
+                                  kPatienceMs));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+    }
+    stand_in.Leave();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+    EXPECT_EQ(copy.Notices().Text(), kNoHotKeysNotice);
+
+    ASSERT_TRUE(stand_in.Arrive(StandInPortal::Kind::Registry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+    EXPECT_EQ(copy.Notices().Text(), "");
+    const QJsonArray calls = stand_in.Received()["calls"].toArray();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first().toString(), "Register") << "named before it is asked";
+    stand_in.Activate(stand_in.SessionPath(QStringLiteral("vardelin")), kF9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
+    EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF9)});
+  }
+}
+
+TEST_F(WaylandKeysTest, ARefusalStandsWhenThePortalComesBack) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("CreateSession"), 1);
+  PortalRegistry registry(stand_in_.Bus(), kProgramAppId);
+  WaylandKeysPlaces places = Places();
+  places.registry = &registry;
+  ProgramCopy copy(std::move(places));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return copy.Notices().Stands(kKeysRefusedNotice); }, kPatienceMs));
+
+  stand_in_.Leave();
+  bool arrived = false;
+  // Told after the keys, which subscribed first.
+  registry.OnArrival(&registry, [&arrived] { arrived = true; });
+  ASSERT_TRUE(stand_in_.Arrive(StandInPortal::Kind::Portal));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived; }, kPatienceMs));
+  // Anything the keys sent on the arrival is in by now. Were they to ask
+  // whether the shortcuts are offered, the session would follow that answer.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QJsonArray calls = stand_in_.Received()["calls"].toArray();
+        return calls.isEmpty() || calls.contains("CreateSession");
+      },
+      kPatienceMs));
+  copy.Settle();
+  EXPECT_EQ(stand_in_.Received()["create_session"].toArray().size(), 0);
+  EXPECT_FALSE(copy.Keys().ReadsKeyboards());
+  EXPECT_EQ(copy.Notices().Text(), kKeysRefusedNotice);
+}
+
+// The desktop learns who asks from the app id: a program started from a
+// terminal names itself where the portal lets it, before anything else, and
+// waits for the answer.
+TEST_F(WaylandKeysTest, TheProgramIsNamedToThePortalBeforeItAsksForTheKeys) {
+  struct Case {
+    const char* what;
+    StandInPortal::Kind kind;
+    bool late;
+    bool named;
+  };
+  const Case cases[] = {
+      {"a portal with the registry", StandInPortal::Kind::Registry, false, true},
+      {"one whose registry answers late", StandInPortal::Kind::Registry, true, true},
+      {"an older portal", StandInPortal::Kind::Portal, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.Start(c.kind));
+    if (c.late) {
+      stand_in.Answer(QStringLiteral("Register"), StandInPortal::kHang);
+    }
+    PortalRegistry registry(stand_in.Bus(), kProgramAppId);
+    ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock",
+                      PortalShortcuts::kDefaultPatience, nullptr, &registry});
+    if (c.late) {
+      copy.Settle();
+      EXPECT_EQ(stand_in.Received()["calls"].toArray(), QJsonArray{"Register"})
+          << "nothing else is asked before the answer";
+      stand_in.Release(0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stand_in.Received()["bind"].toArray().isEmpty(); },
+                                kPatienceMs))
+        << "the keys are asked for, named or not";
+    const QJsonObject received = stand_in.Received();
+    const QJsonArray calls = received["calls"].toArray();
+    EXPECT_EQ(calls.first().toString() == "Register", c.named);
+    EXPECT_EQ(std::ranges::count(calls, QJsonValue("Register")), c.named ? 1 : 0);
+    if (c.named) {
+      EXPECT_EQ(received["register"].toArray().first().toArray().first().toString(), kProgramAppId);
+    }
   }
 }
 

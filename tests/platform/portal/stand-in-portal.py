@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """A stand-in for the desktop portal's global shortcuts on a private bus.
 
-Usage: stand-in-portal.py BUS_ADDRESS [--name-only]
+Usage: stand-in-portal.py BUS_ADDRESS [--name-only | --registry]
 with ../dbus (stand_in_bus) on PYTHONPATH, as PrivateBusService runs it.
 
 Owns org.freedesktop.portal.Desktop once everything is in place. With
 --name-only it offers no portal interface at all, like a portal without the
-global shortcuts. The tests drive it through org.vardelin.test.StandIn at
+global shortcuts. With --registry it also offers the host registry, where a
+program names itself before its first portal call, as newer portals do. The
+tests drive it through org.vardelin.test.StandIn at
 /org/vardelin/StandIn: how to answer each method (at once, never, or only when
 told: a dialog left open, a hung backend), which shortcuts a binding reports
 as bound, which Activated and Closed signals to send, and what it has received
@@ -24,6 +26,7 @@ PORTAL_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 SESSION = "org.freedesktop.portal.Session"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 # Answer codes besides the portal's own 0, 1 and 2: NEVER replies to the call
 # but holds back the Response, as a dialog the user leaves open; HANG does not
 # even reply to the call, as a portal whose backend hangs. Release sends both.
@@ -39,6 +42,7 @@ NODE = node({
         read_only("version", "u"),
     ],
     SESSION: [method("Close"), signal("Closed")],
+    REGISTRY: [method("Register", "in s app_id", "in a{sv} options"), read_only("version", "u")],
     CONTROL: [
         method("Answer", "in s method", "in i code"),
         method("BindOnly", "in b listed", "in as shortcut_ids"),
@@ -55,11 +59,16 @@ def sender_part(sender):
 
 
 class StandIn:
-    def __init__(self, connection, name_only):
+    def __init__(self, connection, name_only, registry):
         self.connection = connection
-        # Response code per method; NEVER leaves the request open.
-        self.answers = {"CreateSession": 0, "BindShortcuts": 0}
-        self.received = {"create_session": [], "bind": [], "close": []}
+        # Response code per method; NEVER leaves the request open. Register
+        # answers at once unless told HANG.
+        self.answers = {"CreateSession": 0, "BindShortcuts": 0, "Register": 0}
+        # "calls": every portal method and property read, in the order received.
+        self.received = {"create_session": [], "bind": [], "close": [], "register": [],
+                         "calls": []}
+        # Who has made a portal call: they may no longer register.
+        self.callers = set()
         self.sessions = {}  # path -> (owner, registration id)
         # Which ids a binding reports as bound: None for all it was given; and
         # whether the Response lists them at all.
@@ -72,8 +81,28 @@ class StandIn:
         if not name_only:
             connection.register_object(PORTAL_PATH, NODE.lookup_interface(SHORTCUTS),
                                        self.portal_call, self.portal_property, None)
+        if registry:
+            connection.register_object(PORTAL_PATH, NODE.lookup_interface(REGISTRY),
+                                       self.registry_call, self.portal_property, None)
+
+    def registry_call(self, connection, sender, path, interface, method, parameters, invocation):
+        app_id, options = parameters.unpack()
+        self.received["calls"].append(method)
+        self.received["register"].append([app_id, options])
+        # As the portal does: a name once per connection, and never after a call.
+        if sender in self.callers:
+            invocation.return_dbus_error("org.freedesktop.portal.Error.Failed",
+                                         "Connection already associated with an application ID")
+            return
+        self.callers.add(sender)
+        if self.answers["Register"] == HANG:
+            self.held.append(lambda code: invocation.return_value(None))
+        else:
+            invocation.return_value(None)
 
     def portal_call(self, connection, sender, path, interface, method, parameters, invocation):
+        self.received["calls"].append(method)
+        self.callers.add(sender)
         if method == "CreateSession":
             (options,) = parameters.unpack()
             self.received["create_session"].append(options)
@@ -138,6 +167,7 @@ class StandIn:
         invocation.return_value(None)
 
     def portal_property(self, connection, sender, path, interface, name):
+        self.received["calls"].append(f"{interface}.{name}")
         return GLib.Variant("u", 1)
 
     def control_call(self, connection, sender, path, interface, method, parameters, invocation):
@@ -170,7 +200,8 @@ class StandIn:
 def main():
     address = sys.argv[1]
     name_only = "--name-only" in sys.argv[2:]
-    serve(address, PORTAL_NAME, lambda connection: StandIn(connection, name_only))
+    registry = "--registry" in sys.argv[2:]
+    serve(address, PORTAL_NAME, lambda connection: StandIn(connection, name_only, registry))
 
 
 if __name__ == "__main__":
