@@ -2,7 +2,6 @@
 # Windows one. scripts/package.sh runs CPack on the release builds.
 set(CPACK_PACKAGE_VERSION "${VARDELIN_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Vardelin authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "auto clicker that clicks the mouse at listed points again and again")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # Lintian rejects unstripped binaries; the zip is smaller for it too.
 set(CPACK_STRIP_FILES ON)

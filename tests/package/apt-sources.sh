@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Prints this machine's apt entries for Debian 12 (bookworm, its updates and
-# security suites) as one-line sources.list entries, so a Debian root made for
-# the install test uses the mirror this machine already reaches. The mirror is
-# read here at run time and never written into the repository.
+# Prints this machine's apt entries for a Debian release (its suite, updates
+# and security suites; bookworm when none is named) as one-line sources.list
+# entries, so a Debian root made here uses the mirror this machine already
+# reaches. A release this machine's apt does not name is taken from the same
+# mirrors as its bookworm entries. The mirror is read here at run time and
+# never written into the repository.
+#   apt-sources.sh [RELEASE]
 set -euo pipefail
+release=${1:-bookworm}
+[[ $release =~ ^[a-z]+$ ]] || {
+  echo "apt-sources.sh: not a Debian release name: '$release'" >&2
+  exit 2
+}
 
 {
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
@@ -38,4 +46,15 @@ set -euo pipefail
       key == "enabled:" { enabled = tolower($0) }
       END { flush() }' "$file"
   done
-} | awk '$3 ~ /^bookworm(-updates|-security)?$/ && $2 ~ /^https?:\/\// && !seen[$0]++'
+} | awk -v release="$release" '
+  $2 !~ /^https?:\/\// { next }
+  { suite = $3; sub(/^[a-z]+/, "", suite) }
+  suite != "" && suite != "-updates" && suite != "-security" { next }
+  { base = substr($3, 1, length($3) - length(suite)) }
+  base == release { wanted[++n] = $0 }
+  base == "bookworm" { $3 = release suite; known[++m] = $0 }
+  END {
+    if (n) for (i = 1; i <= n; i++) line[i] = wanted[i]
+    else { n = m; for (i = 1; i <= m; i++) line[i] = known[i] }
+    for (i = 1; i <= n; i++) if (!seen[line[i]]++) print line[i]
+  }'

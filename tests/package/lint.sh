@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Checks the packages scripts/package.sh wrote into dist/ as their users'
-# tools see them: lintian, the desktop and AppStream validators, the files and
-# modes the .deb installs, its computed Depends, the zip's contents and the
-# checksums.
+# tools see them: lintian on every package there, the desktop and AppStream
+# validators, the files and modes each .deb installs, the program's computed
+# Depends on each Debian release, the zip's contents and the checksums.
 #   lint.sh <dist folder> <version>
 # Without packages it is skipped (exit 77), unless VARDELIN_REQUIRE_PACKAGES=1.
 set -euo pipefail
 
 dist=$1
 version=$2
-deb=vardelin_${version}_amd64.deb
+# The Debian 12 build and the Debian 13 one, told apart by their versions.
+releases=("$version" "$version~deb13u1")
 zip=Vardelin-${version}-win64.zip
+packages=("$zip")
+for release in "${releases[@]}"; do
+  packages+=("vardelin_${release}_amd64.deb" "vardelin-uinput_${release}_all.deb")
+done
 
-for package in "$deb" "$zip"; do
+for package in "${packages[@]}"; do
   if [ ! -f "$dist/$package" ]; then
     echo "package test: $dist/$package is missing; scripts/package.sh builds it"
     [ "${VARDELIN_REQUIRE_PACKAGES:-0}" = 1 ] && exit 1
@@ -29,51 +34,106 @@ fail() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-(cd "$dist" && sha256sum --check --strict "$deb.sha256" "$zip.sha256") || fail "checksums"
+checksums=()
+for package in "${packages[@]}"; do checksums+=("$package.sha256"); done
+(cd "$dist" && sha256sum --check --strict "${checksums[@]}") || fail "checksums"
 
 # Overridden tags are justified in the package's overrides file; any other
-# warning or error fails.
-lintian --fail-on error,warning --display-info "$dist/$deb" || fail "lintian"
+# warning or error fails. Every .deb in dist/, also one nothing else here names.
+shopt -s nullglob
+every_deb=("$dist"/*.deb)
+shopt -u nullglob
+lintian --fail-on error,warning --display-info "${every_deb[@]}" || fail "lintian"
 
-dpkg-deb -x "$dist/$deb" "$scratch/root"
+# The files a .deb installs, its owners and modes: root/root, directories and
+# the program 0755, everything else 0644.
+check_files() { # deb program expected-file...
+  local deb=$1 program=$2 listing
+  shift 2
+  listing=$(dpkg-deb -c "$deb")
+  diff -u <(printf '%s\n' "$@" | sort) <(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort) ||
+    fail "the files of $(basename "$deb")"
+  awk -v program="$program" '$2 != "root/root" ||
+       ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
+       ($6 == program && $1 != "-rwxr-xr-x") ||
+       ($1 ~ /^-/ && $6 != program && $1 != "-rw-r--r--")' <<<"$listing" |
+    grep . && fail "the owners or modes in $(basename "$deb")"
+  return 0
+}
+field_is() { # deb field expected
+  local value
+  value=$(dpkg-deb -f "$1" "$2")
+  [ "$value" = "$3" ] || fail "$(basename "$1"): $2 is '$value', not '$3'"
+}
+
 app=com.quillmere.Vardelin
-desktop-file-validate "$scratch/root/usr/share/applications/$app.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo"
-grep -q "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/$app.metainfo.xml" ||
-  fail "metainfo names no release $version"
-
-expected_files=(
+program_files=(
   ./usr/bin/vardelin
-  ./usr/lib/udev/rules.d/60-vardelin-uinput.rules
   ./usr/share/applications/$app.desktop
   ./usr/share/doc/vardelin/changelog.gz
   ./usr/share/doc/vardelin/copyright
-)
-for size in 128 16 256 32 48 64; do
-  expected_files+=(./usr/share/icons/hicolor/${size}x${size}/apps/$app.png)
-done
-expected_files+=(
   ./usr/share/lintian/overrides/vardelin
   ./usr/share/man/man1/vardelin.1.gz
   ./usr/share/metainfo/$app.metainfo.xml
 )
-listing=$(dpkg-deb -c "$dist/$deb")
-diff -u <(printf '%s\n' "${expected_files[@]}") \
-  <(awk '$1 !~ /^d/ { print $6 }' <<<"$listing") || fail "the .deb's files"
-# Owner root, directories and the program 0755, everything else 0644.
-awk '$2 != "root/root" ||
-     ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
-     ($6 == "./usr/bin/vardelin" && $1 != "-rwxr-xr-x") ||
-     ($1 ~ /^-/ && $6 != "./usr/bin/vardelin" && $1 != "-rw-r--r--")' <<<"$listing" |
-  grep . && fail "the .deb's owners or modes"
+for size in 16 32 48 64 128 256; do
+  program_files+=(./usr/share/icons/hicolor/${size}x${size}/apps/$app.png)
+done
+uinput_files=(
+  ./usr/lib/udev/rules.d/60-vardelin-uinput.rules
+  ./usr/share/doc/vardelin-uinput/changelog.gz
+  ./usr/share/doc/vardelin-uinput/copyright
+)
 
-depends=$(dpkg-deb -f "$dist/$deb" Depends)
-echo "Depends: $depends"
-[ -n "$depends" ] || fail "empty Depends"
-grep -qiE 'wine|mingw|xvfb|xdotool|openbox|gtest|googletest|benchmark|imagemagick|lintian|atspi|python' \
-  <<<"$depends" && fail "Depends names a build or test tool"
-grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt widgets the program links"
-grep -q 'qt6-wayland' <<<"$depends" || fail "Depends lacks the Wayland platform Qt loads"
+check_program() { # release
+  local deb=$dist/vardelin_$1_amd64.deb root=$scratch/$1 depends
+  echo "--- vardelin $1"
+  dpkg-deb -x "$deb" "$root"
+  desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry ($1)"
+  appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo ($1)"
+  grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app.metainfo.xml" ||
+    fail "metainfo ($1) names no release $version"
+  # The udev rule belongs to vardelin-uinput alone: this package holds none.
+  check_files "$deb" ./usr/bin/vardelin "${program_files[@]}"
+  field_is "$deb" Version "$1"
+  field_is "$deb" Architecture amd64
+  field_is "$deb" Suggests vardelin-uinput
+  field_is "$deb" Recommends "fonts-wqy-zenhei | fonts-noto-cjk"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  [ -n "$depends" ] || fail "empty Depends ($1)"
+  grep -qiE 'wine|mingw|xvfb|xdotool|openbox|gtest|googletest|benchmark|imagemagick|lintian|atspi|python|vardelin-uinput|acl' \
+    <<<"$depends" && fail "Depends ($1) names a build or test tool, the uinput package or acl"
+  grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends ($1) lacks the Qt widgets the program links"
+  grep -q 'qt6-wayland' <<<"$depends" || fail "Depends ($1) lacks the Wayland platform Qt loads"
+  return 0
+}
+
+check_uinput() { # release
+  local deb=$dist/vardelin-uinput_$1_all.deb
+  echo "--- vardelin-uinput $1"
+  check_files "$deb" none "${uinput_files[@]}"
+  field_is "$deb" Version "$1"
+  field_is "$deb" Architecture all
+  # setfacl takes the access back on removal.
+  field_is "$deb" Depends acl
+  dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | grep -xE '\./(postinst|postrm)' | xargs |
+    grep -qx './postinst ./postrm' || fail "vardelin-uinput $1 lacks the postinst or the postrm"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/udev/rules.d/60-vardelin-uinput.rules |
+    grep -q '^KERNEL=="uinput".*TAG+="uaccess"' || fail "vardelin-uinput $1 has no uinput rule"
+  return 0
+}
+
+for release in "${releases[@]}"; do
+  check_program "$release"
+  check_uinput "$release"
+done
+# Debian 13 is the first release with libei: its build clicks through it where
+# the desktop offers it, Debian 12's cannot.
+grep -q 'libei1' <<<"$(dpkg-deb -f "$dist/vardelin_${version}~deb13u1_amd64.deb" Depends)" ||
+  fail "the Debian 13 program does not link libei"
+grep -q 'libei' <<<"$(dpkg-deb -f "$dist/vardelin_${version}_amd64.deb" Depends)" &&
+  fail "the Debian 12 program links libei, which Debian 12 does not have"
 
 top=Vardelin-${version}-win64
 diff -u <(printf '%s\n' "$top/README.txt" "$top/Vardelin.exe") <(unzip -Z1 "$dist/$zip" | sort) ||
@@ -89,4 +149,4 @@ for text in F8 F9 Ctrl+A Ctrl+S set.dat Vardelin.exe 开始自动点击 "$versio
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "package test: both packages pass"
+echo "package test: all ${#packages[@]} packages pass"
