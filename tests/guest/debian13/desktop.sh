@@ -1,0 +1,161 @@
+# The desktops of the Debian 13 machine, for scenarios that run.sh starts in
+# the test user's autologin session on tty1 (logind's session on seat0):
+# sourced by a bash scenario, which runs as the test user. Builds on
+# ../session.sh (waits, wev, vardelin_vinput), whose functions run their
+# commands as this same user here.
+#
+#   desktop_start sway|weston|gnome|kde  the compositor on the emulated
+#                                   display, through logind, one 1280x800
+#                                   output, pointer acceleration off, then
+#                                   the session's target and variables
+#   desktop_stop                    the compositor, wev and vinput
+#   desktop_leave_overview          GNOME: Esc until the overview is gone
+#   desktop_output_size             "WIDTHxHEIGHT" of the output
+#
+# After desktop_start, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP are exported
+# (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID names the compositor and its
+# output goes to $SCRATCH/DESKTOP.log.
+
+# shellcheck source=../session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../session.sh"
+# Already the test user, in the session logind made for it.
+guest_as_user=(env)
+DESKTOP=
+
+desktop_output_size() { echo 1280x800; }
+
+# The session's variables reach the user's systemd and D-Bus activation, so
+# the portals started for it talk to this compositor; graphical-session.target
+# starts with the target bound to it.
+desktop_session_env() {
+  export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=$1
+  timeout 30 dbus-update-activation-environment --systemd \
+    WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE ${SWAYSOCK:+SWAYSOCK} || {
+    echo "FAIL: dbus-update-activation-environment"
+    return 1
+  }
+  timeout 60 systemctl --user start vardelin-session.target || {
+    echo "FAIL: the session's target did not start"
+    return 1
+  }
+}
+
+desktop_wait_socket() {
+  local name=$1 socket=$GUEST_RUNTIME_DIR/$2
+  if ! guest_wait_for "$name's socket $socket" "$3" test -S "$socket"; then
+    tail -n 20 "$SCRATCH/$DESKTOP.log"
+    return 1
+  fi
+  export WAYLAND_DISPLAY=${socket##*/}
+}
+
+desktop_start_sway() {
+  local config=$HOME/sway.conf
+  cat >"$config" <<'EOF'
+output Virtual-1 mode 1280x800 position 0 0
+input type:pointer accel_profile flat
+input type:pointer pointer_accel 0
+xwayland disable
+EOF
+  WLR_RENDERER=pixman sway -c "$config" >"$SCRATCH/sway.log" 2>&1 &
+  GUEST_COMPOSITOR_PID=$!
+  export SWAYSOCK=$GUEST_RUNTIME_DIR/sway-ipc.$GUEST_UID.$GUEST_COMPOSITOR_PID.sock
+  guest_wait_for "sway's IPC socket" 120 test -S "$SWAYSOCK" || {
+    tail -n 20 "$SCRATCH/sway.log"
+    return 1
+  }
+  WAYLAND_DISPLAY=$(guest_wayland_socket) || {
+    echo "FAIL: sway made no Wayland socket"
+    return 1
+  }
+  export WAYLAND_DISPLAY
+}
+
+desktop_start_weston() {
+  local config=$HOME/weston.ini
+  # idle-time 0 keeps the screen on; without acceleration a relative move of
+  # N moves N pixels.
+  cat >"$config" <<'EOF'
+[core]
+idle-time=0
+
+[output]
+name=Virtual-1
+mode=1280x800
+
+[libinput]
+accel-profile=flat
+EOF
+  weston --config="$config" --backend=drm --renderer=pixman --shell=kiosk \
+    --socket=wayland-weston --continue-without-input >"$SCRATCH/weston.log" 2>&1 &
+  GUEST_COMPOSITOR_PID=$!
+  desktop_wait_socket weston wayland-weston 120
+}
+
+desktop_start_gnome() {
+  gsettings set org.gnome.desktop.peripherals.mouse accel-profile flat || return 1
+  gnome-shell --wayland --display-server >"$SCRATCH/gnome.log" 2>&1 &
+  GUEST_COMPOSITOR_PID=$!
+  desktop_wait_socket gnome-shell wayland-0 300 || return 1
+  guest_wait_for "GNOME Shell on the session bus" 300 \
+    busctl --user get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive
+}
+
+gnome_overview_active() {
+  [ "$(busctl --user get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive)" = "b true" ]
+}
+gnome_overview_gone() { ! gnome_overview_active; }
+
+# GNOME starts in its overview; Esc on the user's keyboard leaves it.
+desktop_leave_overview() {
+  [ "$DESKTOP" = gnome ] || return 0
+  local tries
+  for tries in 1 2 3; do
+    gnome_overview_active || return 0
+    guest_vinput "key esc" || return 1
+    guest_wait_for "the overview to go" 30 gnome_overview_gone && return 0
+  done
+  echo "FAIL: GNOME's overview stayed after three Esc"
+  return 1
+}
+
+desktop_start_kde() {
+  # No OpenGL on the emulated display: KWin paints with QPainter. Without the
+  # permission checks the portal may use the protocols a full Plasma session
+  # grants it.
+  mkdir -p "$HOME/.config"
+  # Flat acceleration for vinput's mouse (vendor 0x1d6b, product 2), as the
+  # settings module writes it per device; 1 is libinput's flat profile.
+  cat >"$HOME/.config/kcminputrc" <<'EOF'
+[Libinput][7531][2][Vardelin test mouse]
+PointerAccelerationProfile=1
+EOF
+  KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 kwin_wayland --no-lockscreen \
+    >"$SCRATCH/kde.log" 2>&1 &
+  GUEST_COMPOSITOR_PID=$!
+  desktop_wait_socket kwin_wayland wayland-0 300
+}
+
+desktop_start() {
+  local started
+  DESKTOP=$1
+  started=$(guest_elapsed_ms)
+  case $DESKTOP in
+    sway) desktop_start_sway && desktop_session_env sway ;;
+    weston) desktop_start_weston && desktop_session_env weston ;;
+    gnome) desktop_start_gnome && desktop_session_env GNOME ;;
+    kde) desktop_start_kde && desktop_session_env KDE &&
+      timeout 60 systemctl --user start plasma-kglobalaccel.service ;;
+    *)
+      echo "FAIL: no desktop named $DESKTOP"
+      return 1
+      ;;
+  esac || return 1
+  echo "time: $DESKTOP up $(($(guest_elapsed_ms) - started)) ms"
+}
+
+desktop_stop() {
+  guest_stop_compositor
+  timeout 30 systemctl --user stop vardelin-session.target 2>/dev/null
+  return 0
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Run by root in the Debian 13 machine before the login (the unit
+# vardelin-guest-prelude): installs the packages run.sh brought, as a user
+# would, then applies the rules now in place to /dev/uinput, so the session
+# that logs in next finds the access they give.
+set -uo pipefail
+shopt -s nullglob
+debs=(/scratch/debs/*.deb)
+if [ ${#debs[@]} -gt 0 ]; then
+  echo "prelude: installing ${debs[*]##*/}"
+  # The machine has no network: whatever a package needs is in the root.
+  DEBIAN_FRONTEND=noninteractive dpkg -i "${debs[@]}" || {
+    echo "FAIL: dpkg -i ${debs[*]##*/}"
+    exit 1
+  }
+fi
+modprobe uinput || exit 1
+udevadm control --reload
+udevadm trigger --action=change --subsystem-match=misc --sysname-match=uinput
+udevadm settle --timeout=60
