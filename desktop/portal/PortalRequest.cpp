@@ -55,9 +55,14 @@ PortalRequest::PortalRequest(QDBusConnection bus, const QString& interface, cons
       if (!IsSilence(reply.error())) {
         Finish(std::nullopt, {});
       }
-    } else if (done_ && reply.value().path() != path_) {
-      // A portal older than the token convention names the request itself.
-      Listen(reply.value().path());
+    } else if (done_) {
+      if (reply.value().path() != path_) {
+        // A portal older than the token convention names the request itself.
+        Listen(reply.value().path());
+      }
+      if (accepted_) {
+        accepted_();
+      }
     }
   });
 }

@@ -37,6 +37,9 @@ class PortalRequest : public QObject {
 
   // The portal left the bus: no Response will come.
   void Abandon();
+  // Told once the portal has taken the call, so what remains is the wait for
+  // the desktop (or its user) to answer, not for the bus.
+  void OnAccepted(std::function<void()> accepted) { accepted_ = std::move(accepted); }
 
  private Q_SLOTS:
   void OnResponse(uint code, const QVariantMap& results);
@@ -49,4 +52,5 @@ class PortalRequest : public QObject {
   QDBusConnection bus_;
   QString path_;
   Done done_;
+  std::function<void()> accepted_;
 };

@@ -14,6 +14,11 @@ class VirtualPointer {
 
   virtual void Move(ScreenPoint point) = 0;
   virtual void Button(MouseButton transition) = 0;
+  // Whether our login session is the one in front. A device that lives on
+  // while another session is in front writes nothing meanwhile, so nothing
+  // waits to be played into a session once it comes back. Devices that go
+  // with the session never hear of it.
+  virtual void SessionActive(bool /*active*/) {}
 };
 
 // Sleeps for the time given unless the device being made is no longer wanted;

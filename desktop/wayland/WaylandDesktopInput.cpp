@@ -15,10 +15,11 @@ constexpr auto kReadyBound = std::chrono::seconds(3);
 }  // namespace
 
 WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
-                                         ToWindowThread to_window, PointerFactory make)
+                                         ToWindowThread to_window, PointerFactory make, Route route)
     : notices_(notices),
       to_window_(std::move(to_window)),
       box_(box),
+      route_(route),
       maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
         if (!to_window_) {
           return;
@@ -29,7 +30,9 @@ WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
           }
         });
       }) {
-  MakePointer();
+  if (route_ == Route::Uinput) {
+    MakePointer();
+  }
 }
 
 void WaylandDesktopInput::MakePointer() {
@@ -38,10 +41,39 @@ void WaylandDesktopInput::MakePointer() {
   maker_.Ask(box_);
 }
 
+void WaylandDesktopInput::DropPointers() {
+  maker_.Abandon();
+  pointer_.reset();
+  desktop_pointer_ = nullptr;
+}
+
+void WaylandDesktopInput::RouteThroughUinput() {
+  DropPointers();
+  route_ = Route::Uinput;
+  if (session_active_) {
+    MakePointer();
+  }
+}
+
+void WaylandDesktopInput::RouteThroughDesktop(VirtualPointer& pointer) {
+  DropPointers();
+  route_ = Route::Desktop;
+  desktop_pointer_ = &pointer;
+  desktop_pointer_->SessionActive(session_active_);
+  notices_.Withdraw(kNoUinputNotice);
+}
+
+void WaylandDesktopInput::RouteNowhere() {
+  DropPointers();
+  route_ = Route::Nowhere;
+  notices_.Withdraw(kNoUinputNotice);
+}
+
 void WaylandDesktopInput::SetDesktopBox(DesktopBox box) {
   const bool same = box == box_ && (pointer_ != nullptr || maker_.Pending());
   box_ = box;
-  if (!same && session_active_) {
+  // The desktop's pointer follows the screens by itself.
+  if (!same && session_active_ && route_ == Route::Uinput) {
     MakePointer();
   }
 }
@@ -51,7 +83,11 @@ void WaylandDesktopInput::SetSessionActive(bool active) {
     return;
   }
   session_active_ = active;
-  if (active) {
+  if (route_ == Route::Desktop) {
+    desktop_pointer_->SessionActive(active);
+  } else if (route_ != Route::Uinput) {
+    return;
+  } else if (active) {
     MakePointer();
   } else {
     maker_.Abandon();
@@ -60,6 +96,9 @@ void WaylandDesktopInput::SetSessionActive(bool active) {
 }
 
 VirtualPointer* WaylandDesktopInput::Ready() {
+  if (route_ == Route::Desktop) {
+    return session_active_ ? desktop_pointer_ : nullptr;
+  }
   if (maker_.Pending()) {
     if (auto outcome = maker_.Take(asked_ + kReadyBound)) {
       Adopt(std::move(*outcome));
@@ -75,6 +114,9 @@ void WaylandDesktopInput::TakeMade() {
 }
 
 void WaylandDesktopInput::Adopt(PointerMaker::Outcome outcome) {
+  if (route_ != Route::Uinput) {
+    return;  // made before another route was chosen
+  }
   pointer_ = std::move(outcome.pointer);
   // Told each time the device could not be made, withdrawn once it could:
   // the user may have installed the rule since.

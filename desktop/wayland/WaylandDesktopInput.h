@@ -20,15 +20,27 @@
 //
 // The pointer is made off the window's thread; moves and buttons wait for one
 // in the making, within a bound, while nothing else does.
+//
+// Where the desktop hands out a pointer of its own (with the user's
+// permission), that one serves instead of uinput's; until the program knows
+// which route it has, clicks go nowhere rather than down the wrong one.
 class WaylandDesktopInput : public DesktopInput {
  public:
   // Runs a task on the window's thread, later.
   using ToWindowThread = std::function<void(std::function<void()>)>;
 
+  enum class Route {
+    Undecided,  // no pointer yet: the program still asks which route it has
+    Uinput,     // a device of our own through the kernel
+    Desktop,    // the desktop's pointer, handed in
+    Nowhere,    // the user or the desktop said no: no clicks at all
+  };
+
   // Without `to_window` (a program with no loop) a device made is taken into
-  // use, and a failure told, at the next move or button.
+  // use, and a failure told, at the next move or button. The route is uinput
+  // unless told to start undecided.
   WaylandDesktopInput(DesktopBox box, NoticeBoard& notices, ToWindowThread to_window = {},
-                      PointerFactory make = UinputPointerFactory());
+                      PointerFactory make = UinputPointerFactory(), Route route = Route::Uinput);
 
   void MoveCursor(ScreenPoint point) override;
   std::optional<ScreenPoint> ReadCursor() override;
@@ -48,14 +60,24 @@ class WaylandDesktopInput : public DesktopInput {
   // hold takes it.
   void HoldAt(std::optional<ScreenPoint> point) { held_ = point; }
 
+  // Clicks go through a uinput device of our own, made now.
+  void RouteThroughUinput();
+  // Clicks go through the desktop's pointer, which stays the caller's and
+  // must outlive its use here (until another route is chosen).
+  void RouteThroughDesktop(VirtualPointer& pointer);
+  // No clicks at all, and no uinput device behind the user's back.
+  void RouteNowhere();
+  Route CurrentRoute() const { return route_; }
+
   // Whether a device is made and taken into use.
-  bool HasPointer() const { return pointer_ != nullptr; }
+  bool HasPointer() const { return pointer_ != nullptr || desktop_pointer_ != nullptr; }
   // Waits for a device in the making, within the bound a move waits, and
   // tells whether one is in use then.
   bool AwaitPointer() { return Ready() != nullptr; }
 
  private:
   void MakePointer();
+  void DropPointers();
   // The device to use now, once waited for if one is in the making.
   VirtualPointer* Ready();
   void TakeMade();
@@ -67,6 +89,9 @@ class WaylandDesktopInput : public DesktopInput {
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   DesktopBox box_;
   bool session_active_ = true;
+  Route route_;
+  // The desktop's pointer, not ours to destroy.
+  VirtualPointer* desktop_pointer_ = nullptr;
   std::chrono::steady_clock::time_point asked_;
   std::unique_ptr<VirtualPointer> pointer_;
   std::optional<ScreenPoint> known_;

@@ -2,6 +2,7 @@
 
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
+#include "desktop/ei/ClickRoute.h"
 #include "desktop/logind/SessionWatch.h"
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/posix/DataFolder.h"
@@ -58,9 +59,17 @@ int RunOnWayland(int argc, char** argv) {
   PortalRegistry portal_registry(portal_connection.Bus(), kProgramAppId);
 
   NoticeBoard notices;
-  WaylandDesktopInput desktop(BoxOfScreens(), notices, [](std::function<void()> task) {
-    QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-  });
+  WaylandDesktopInput desktop(
+      BoxOfScreens(), notices,
+      [](std::function<void()> task) {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+      },
+      UinputPointerFactory(), WaylandDesktopInput::Route::Undecided);
+  const auto click_route =
+      ChooseClickRoute(desktop, notices, portal_registry.Bus(),
+                       [&portal_registry](QObject* context, std::function<void()> then) {
+                         portal_registry.WhenReady(context, std::move(then));
+                       });
   QObject screens;
   FollowScreens(screens, desktop);
   PosixFileStore files;

@@ -1,0 +1,183 @@
+#include "desktop/ei/EiPointer.h"
+
+#include <libei.h>
+#include <linux/input-event-codes.h>
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+constexpr char kClientName[] = "Vardelin";
+
+std::vector<EiRegion> RegionsOf(ei_device* device) {
+  std::vector<EiRegion> regions;
+  for (std::size_t index = 0; ei_region* region = ei_device_get_region(device, index); ++index) {
+    regions.push_back({static_cast<double>(ei_region_get_x(region)),
+                       static_cast<double>(ei_region_get_y(region)),
+                       static_cast<double>(ei_region_get_width(region)),
+                       static_cast<double>(ei_region_get_height(region))});
+  }
+  return regions;
+}
+
+}  // namespace
+
+void EiUnref::operator()(ei* context) const {
+  ei_unref(context);
+}
+void EiUnref::operator()(ei_device* device) const {
+  ei_device_unref(device);
+}
+void EiUnref::operator()(ei_event* event) const {
+  ei_event_unref(event);
+}
+void EiUnref::operator()(ei_seat* seat) const {
+  ei_seat_unref(seat);
+}
+
+EiPointer::EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost)
+    : context_(ei_new_sender(nullptr)), ready_(std::move(ready)), lost_(std::move(lost)) {
+  if (!context_) {
+    throw std::system_error(ENOMEM, std::generic_category(), "ei_new_sender");
+  }
+  ei_configure_name(context_.get(), kClientName);
+  // libei owns the socket from here on, also when it cannot use it.
+  if (const int error = ei_setup_backend_fd(context_.get(), socket.release()); error < 0) {
+    throw std::system_error(-error, std::generic_category(), "ei_setup_backend_fd");
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(ei_get_fd(context_.get()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                   [this] { Dispatch(); });
+}
+
+EiPointer::~EiPointer() {
+  notifier_.reset();
+  if (emulating_) {
+    ei_device_stop_emulating(device_.get());
+  }
+  // The device and seat go before the context that holds them.
+  device_.reset();
+  seat_.reset();
+  if (connected_) {
+    ei_disconnect(context_.get());
+  }
+}
+
+void EiPointer::Dispatch() {
+  ei_dispatch(context_.get());
+  while (std::unique_ptr<ei_event, EiUnref> event{ei_get_event(context_.get())}) {
+    Handle(event.get());
+  }
+}
+
+void EiPointer::Handle(ei_event* event) {
+  ei_seat* seat = ei_event_get_seat(event);
+  ei_device* device = ei_event_get_device(event);
+  switch (ei_event_get_type(event)) {
+    case EI_EVENT_SEAT_ADDED:
+      if (!seat_) {
+        seat_.reset(ei_seat_ref(seat));
+        ei_seat_bind_capabilities(seat, EI_DEVICE_CAP_POINTER_ABSOLUTE, EI_DEVICE_CAP_BUTTON,
+                                  nullptr);
+      }
+      break;
+    case EI_EVENT_SEAT_REMOVED:
+      if (seat == seat_.get()) {
+        seat_.reset();
+      }
+      break;
+    case EI_EVENT_DEVICE_ADDED:
+      // A desktop may offer other devices too; one that does both is ours.
+      if (!device_ && ei_device_has_capability(device, EI_DEVICE_CAP_POINTER_ABSOLUTE) &&
+          ei_device_has_capability(device, EI_DEVICE_CAP_BUTTON)) {
+        Take(device);
+      }
+      break;
+    case EI_EVENT_DEVICE_REMOVED:
+      if (device == device_.get()) {
+        Drop();  // another may come, as when the screens change
+      }
+      break;
+    case EI_EVENT_DEVICE_PAUSED:
+      if (device == device_.get()) {
+        // A paused device is no longer emulating on the desktop's side.
+        resumed_ = false;
+        emulating_ = false;
+      }
+      break;
+    case EI_EVENT_DEVICE_RESUMED:
+      if (device == device_.get()) {
+        resumed_ = true;
+        Emulate();
+        if (ready_) {
+          std::exchange(ready_, nullptr)();
+        }
+      }
+      break;
+    case EI_EVENT_DISCONNECT:
+      connected_ = false;
+      Drop();
+      seat_.reset();
+      notifier_->setEnabled(false);
+      if (lost_) {
+        std::exchange(lost_, nullptr)();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void EiPointer::Take(ei_device* device) {
+  device_.reset(ei_device_ref(device));
+  regions_ = RegionsOf(device);
+  resumed_ = false;
+  emulating_ = false;
+}
+
+void EiPointer::Drop() {
+  device_.reset();
+  regions_.clear();
+  resumed_ = false;
+  emulating_ = false;
+}
+
+void EiPointer::Emulate() {
+  const bool wanted = device_ && resumed_ && session_active_;
+  if (wanted && !emulating_) {
+    ei_device_start_emulating(device_.get(), ++sequence_);
+    emulating_ = true;
+  } else if (!wanted && emulating_) {
+    ei_device_stop_emulating(device_.get());
+    emulating_ = false;
+  }
+}
+
+void EiPointer::SessionActive(bool active) {
+  session_active_ = active;
+  Emulate();
+}
+
+void EiPointer::Frame() {
+  ei_device_frame(device_.get(), ei_now(context_.get()));
+}
+
+void EiPointer::Move(ScreenPoint point) {
+  if (!emulating_) {
+    return;
+  }
+  const EiPoint placed = PlaceInRegions(point, regions_);
+  ei_device_pointer_motion_absolute(device_.get(), placed.x, placed.y);
+  Frame();
+}
+
+void EiPointer::Button(MouseButton transition) {
+  if (!emulating_) {
+    return;
+  }
+  const bool left = transition == MouseButton::LeftDown || transition == MouseButton::LeftUp;
+  const bool down = transition == MouseButton::LeftDown || transition == MouseButton::RightDown;
+  ei_device_button_button(device_.get(), left ? BTN_LEFT : BTN_RIGHT, down);
+  Frame();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "desktop/ei/EiRegions.h"
+#include "desktop/posix/UniqueFd.h"
+#include "desktop/wayland/VirtualPointer.h"
+
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct ei;
+struct ei_device;
+struct ei_event;
+struct ei_seat;
+
+// libei's objects are reference counted; each handle drops its reference.
+struct EiUnref {
+  void operator()(ei* context) const;
+  void operator()(ei_device* device) const;
+  void operator()(ei_event* event) const;
+  void operator()(ei_seat* seat) const;
+};
+
+// The desktop's own pointer, through libei on a socket the desktop handed
+// out (the RemoteDesktop portal's ConnectToEIS): absolute moves in the
+// desktop's logical pixels and left and right buttons. The desktop, not this
+// program, decides which session the input reaches. Runs on the thread of
+// Qt's loop, which reads the socket.
+class EiPointer : public VirtualPointer {
+ public:
+  // `ready` is told once a device can be written for the first time; `lost`
+  // once the desktop ends the connection. Neither is told from within the
+  // constructor. Throws std::system_error when the socket cannot be used.
+  EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost);
+  ~EiPointer() override;
+  EiPointer(const EiPointer&) = delete;
+  EiPointer& operator=(const EiPointer&) = delete;
+
+  void Move(ScreenPoint point) override;
+  void Button(MouseButton transition) override;
+  void SessionActive(bool active) override;
+
+  // Whether events written now reach the desktop.
+  bool Writable() const { return emulating_; }
+
+ private:
+  void Dispatch();
+  void Handle(ei_event* event);
+  void Take(ei_device* device);
+  void Drop();
+  // Emulates exactly while the desktop lets the device be written and our
+  // session is in front.
+  void Emulate();
+  void Frame();
+
+  std::unique_ptr<ei, EiUnref> context_;
+  std::unique_ptr<ei_seat, EiUnref> seat_;
+  std::unique_ptr<ei_device, EiUnref> device_;
+  std::vector<EiRegion> regions_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> ready_;
+  std::function<void()> lost_;
+  bool resumed_ = false;
+  bool session_active_ = true;
+  bool emulating_ = false;
+  bool connected_ = true;
+  std::uint32_t sequence_ = 0;
+};

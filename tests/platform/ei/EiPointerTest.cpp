@@ -1,0 +1,97 @@
+#include "StandInEis.h"
+#include "desktop/ei/EiPointer.h"
+#include "desktop/ei/EiRegions.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+constexpr int kPatienceMs = 30000;
+// Two screens side by side, the second lower than the first is tall.
+const std::vector<EiRegion> kTwoScreens{{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
+
+TEST(PlaceInRegions, PointsOffEveryScreenGoToTheNearestEdge) {
+  const struct {
+    const char* what;
+    ScreenPoint point;
+    EiPoint placed;
+  } rows[] = {
+      {"on the first screen", {100, 200}, {100, 200}},
+      {"on the second screen", {1380, 1000}, {1380, 1000}},
+      {"left of everything", {-50, 300}, {0, 300}},
+      {"below the first, beside the second", {1270, 900}, {1280, 900}},
+      {"below the first, far from the second", {100, 900}, {100, 799}},
+      {"past the bottom right corner", {4000, 2000}, {3199, 1079}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(PlaceInRegions(row.point, kTwoScreens), row.placed);
+  }
+  EXPECT_EQ(PlaceInRegions({-5, 7}, {}), (EiPoint{-5, 7})) << "no regions: as it is";
+}
+
+struct Connected {
+  explicit Connected(std::vector<EiRegion> regions = kTwoScreens)
+      : eis(std::move(regions)),
+        pointer(
+            UniqueFd(eis.AddClient()), [this] { ++ready; }, [this] { ++lost; }) {}
+  bool AwaitLog(const std::string& entry) {
+    return QTest::qWaitFor([&] { return !eis.Log().empty() && eis.Log().back() == entry; },
+                           kPatienceMs);
+  }
+  StandInEis eis;
+  int ready = 0;
+  int lost = 0;
+  EiPointer pointer;
+};
+
+TEST(EiPointer, MovesAndButtonsArriveAtTheirPointsEachInAFrame) {
+  Connected desktop;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.ready == 1; }, kPatienceMs));
+  ASSERT_TRUE(desktop.AwaitLog("start"));
+  desktop.pointer.Move({1380, 200});
+  desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.Button(MouseButton::LeftUp);
+  desktop.pointer.Move({-10, 900});
+  desktop.pointer.Button(MouseButton::RightDown);
+  desktop.pointer.Button(MouseButton::RightUp);
+  ASSERT_TRUE(desktop.AwaitLog("frame") &&
+              QTest::qWaitFor([&] { return desktop.eis.Log().size() == 13; }, kPatienceMs));
+  EXPECT_EQ(desktop.eis.Log(), (Log{"start", "move 1380,200", "frame", "button 272 down", "frame",
+                                    "button 272 up", "frame", "move 0,799", "frame",
+                                    "button 273 down", "frame", "button 273 up", "frame"}));
+}
+
+// Nothing is queued for a session that is not in front.
+TEST(EiPointer, WritesNothingWhileTheSessionIsAway) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitLog("start"));
+  desktop.pointer.SessionActive(false);
+  ASSERT_TRUE(desktop.AwaitLog("stop"));
+  desktop.pointer.Move({1, 2});
+  desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.SessionActive(true);
+  desktop.pointer.Move({5, 6});
+  ASSERT_TRUE(desktop.AwaitLog("frame"));
+  EXPECT_EQ(desktop.eis.Log(), (Log{"start", "stop", "start", "move 5,6", "frame"}));
+  EXPECT_EQ(desktop.ready, 1) << "ready is told once";
+}
+
+TEST(EiPointer, TheDesktopEndingTheConnectionIsToldOnce) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitLog("start"));
+  desktop.eis.Disconnect();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.lost == 1; }, kPatienceMs));
+  desktop.pointer.Move({1, 2});  // goes nowhere, and does not crash
+  EXPECT_FALSE(desktop.pointer.Writable());
+}
+
+}  // namespace

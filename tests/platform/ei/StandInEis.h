@@ -1,0 +1,59 @@
+#pragma once
+
+#include "desktop/ei/EiRegions.h"
+
+#include <QSocketNotifier>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct eis;
+struct eis_client;
+struct eis_device;
+struct eis_event;
+struct eis_seat;
+
+// A desktop's emulated input server (libeis) in the test's own process, read
+// from Qt's loop. It offers one seat with an absolute pointer and buttons, a
+// device with the regions given once the client binds them, and writes what
+// the client sends into a log: "start", "stop", "move 100,200",
+// "button 272 down", "frame".
+class StandInEis {
+ public:
+  explicit StandInEis(std::vector<EiRegion> regions);
+  ~StandInEis();
+  StandInEis(const StandInEis&) = delete;
+  StandInEis& operator=(const StandInEis&) = delete;
+
+  // A socket for one client, as the portal's ConnectToEIS hands it out.
+  int AddClient();
+  // The desktop ends what it gave.
+  void Disconnect();
+
+  const std::vector<std::string>& Log() const { return log_; }
+  // The entries since the last call.
+  std::vector<std::string> TakeLog();
+
+ private:
+  struct Unref {
+    void operator()(eis* context) const;
+    void operator()(eis_client* client) const;
+    void operator()(eis_device* device) const;
+    void operator()(eis_event* event) const;
+    void operator()(eis_seat* seat) const;
+  };
+
+  void Dispatch();
+  void Handle(eis_event* event);
+  void AddDevice(eis_seat* seat);
+
+  std::vector<EiRegion> regions_;
+  std::unique_ptr<eis, Unref> context_;
+  std::unique_ptr<eis_client, Unref> client_;
+  std::unique_ptr<eis_seat, Unref> seat_;
+  std::unique_ptr<eis_device, Unref> device_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::vector<std::string> log_;
+  std::size_t taken_ = 0;
+};
