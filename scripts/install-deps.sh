@@ -19,7 +19,7 @@ test_packages=(
   libxdo-dev desktop-file-utils qt6-base-private-dev
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
   dpkg-dev lintian appstream unzip
-  debootstrap zstd xkb-data acl
+  debootstrap zstd xkb-data acl wget
   qemu-system-x86 busybox-static cpio kmod udev sway seatd weston wev ydotool python3-dbus
 )
 
