@@ -6,6 +6,11 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+# A call the program does not answer within 800 ms (the library's default)
+# fails; an ASan build in an emulated machine beside other work answers
+# slower than that. A program that hangs still fails, at the scripts' own bounds.
+Atspi.set_timeout(60000, -1)
+
 
 def application(name="vardelin"):
     """The program's accessible application once it shows a window, else None."""

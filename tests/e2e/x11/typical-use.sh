@@ -51,7 +51,11 @@ done
 # middle of the work area, within a pixel (the offsets are doubled to stay in
 # whole pixels). The root lists one work area per virtual desktop; the window
 # opens on the first.
+# Openbox sets it a moment after it starts, so it is waited for.
+work_area() { xprop -root _NET_WORKAREA | grep -q ' = '; }
+wait_for work_area || true
 read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
+: "${area_h:?the window manager set no work area}"
 frame_rect() { # the client area grown by the frame extents the window manager sets
   local left right top bottom
   read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
