@@ -38,10 +38,13 @@ done
 list=$(printf '%s\n' "${packages[@]}" | sort -u)
 key=$( (echo "recipe $recipe" && echo "$list") | sha256sum | cut -c1-16)
 dir=$cache/$key
-if [ -f "$dir/ready" ]; then
+# Which roots are still wanted: see prune_unused.
+hand_out() {
+  touch "$dir/used" 2>/dev/null || true
   echo "$dir/root"
   exit 0
-fi
+}
+[ -f "$dir/ready" ] && hand_out
 
 [ "$(id -u)" -eq 0 ] || skip "making the Debian 13 root needs root"
 for tool in debootstrap unshare chroot flock wget; do
@@ -70,10 +73,7 @@ if ! flock -w "$lock_wait" 9; then
   fail "another run has been making $dir for over $lock_wait s; try again when it is done"
 fi
 # The run that held the lock may have made it meanwhile.
-if [ -f "$dir/ready" ]; then
-  echo "$dir/root"
-  exit 0
-fi
+[ -f "$dir/ready" ] && hand_out
 
 mkdir -p "$dir"
 log=$dir/make-root.log
@@ -124,4 +124,21 @@ rm -rf --one-file-system "$dir/root"
 mv "$new" "$dir/root"
 echo "$list" >"$dir/ready"
 echo "make-root: Debian 13 root made in $(($(date +%s) - started)) s" >&2
-echo "$dir/root"
+
+# A changed package list leaves the old root behind: roots no run has asked
+# for in two weeks go, each only while no run is making it.
+prune_unused() {
+  local other
+  for other in "$cache"/*/; do
+    other=${other%/}
+    if [ "$other" = "$dir" ] || [ ! -f "$other/ready" ] ||
+      [ -n "$(find "$other/used" -mtime -14 2>/dev/null)" ]; then
+      continue
+    fi
+    if (flock -n 7 && rm -rf --one-file-system "$other") 7>"$other.lock"; then
+      echo "make-root: removed the unused $other" >&2
+    fi
+  done
+}
+prune_unused
+hand_out

@@ -5,9 +5,10 @@
 # when that lies in the tree, else at the tree's top. The root itself is seen
 # read-only, so runs side by side cannot change it for each other; /tmp,
 # /var/tmp, /run and root's home are empty and writable, and go with the run.
-#   run.sh [--bind FOLDER]... [--] COMMAND [ARG...]
+#   run.sh [--bind FOLDER]... [--package NAME]... [--] COMMAND [ARG...]
 # --bind binds another folder of this machine in at its own path, read and
-# write (a compiler cache, say). The command gets a clean environment: PATH,
+# write (a compiler cache, say). --package asks for a root with that Debian
+# package as well (the tests' GoogleTest, say): a root of its own, made once. The command gets a clean environment: PATH,
 # HOME=/root, LANG=C.UTF-8, and whatever it sets itself (env NAME=VALUE ...).
 # Exits 77 where the root cannot be had (not root, no debootstrap, no
 # mirror), else with the command's status.
@@ -16,10 +17,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
 
 usage() {
-  echo "usage: run.sh [--bind FOLDER]... [--] COMMAND [ARG...]" >&2
+  echo "usage: run.sh [--bind FOLDER]... [--package NAME]... [--] COMMAND [ARG...]" >&2
   exit 2
 }
 binds=("$tree")
+extra_packages=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bind)
@@ -29,6 +31,11 @@ while [ $# -gt 0 ]; do
         exit 2
       }
       binds+=("$(cd "$2" && pwd -P)")
+      shift 2
+      ;;
+    --package)
+      [ $# -ge 2 ] || usage
+      extra_packages+=("$2")
       shift 2
       ;;
     --) shift && break ;;
@@ -43,7 +50,7 @@ case "$PWD/" in
   *) folder=$tree ;;
 esac
 
-root=$("$here/make-root.sh")
+root=$("$here/make-root.sh" "${extra_packages[@]}")
 [ "$(id -u)" -eq 0 ] || {
   echo "SKIP: running in the Debian 13 root needs root" >&2
   exit 77
@@ -59,6 +66,9 @@ if [ -z "${VARDELIN_PRIVATE_MOUNTS:-}" ]; then
   again=()
   for folder_in in "${binds[@]:1}"; do
     again+=(--bind "$folder_in")
+  done
+  for package in "${extra_packages[@]}"; do
+    again+=(--package "$package")
   done
   VARDELIN_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private "$0" "${again[@]}" -- "$@"
 fi

@@ -195,7 +195,6 @@ for deb in "$package" "$uinput_package"; do
   done
 done
 [ ${#needs[@]} -eq 0 ] || quietly in_root apt-get satisfy -y "${needs[@]}"
-dependency_packages=$(installed)
 before=$(listing)
 fail=0
 install_alone() { # name deb-in-root
