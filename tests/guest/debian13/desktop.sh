@@ -93,25 +93,31 @@ EOF
 }
 
 desktop_start_gnome() {
-  gsettings set org.gnome.desktop.peripherals.mouse accel-profile flat || return 1
-  gnome-shell --wayland --display-server >"$SCRATCH/gnome.log" 2>&1 &
+  # A pointer pushed into the top left corner would open the overview; no
+  # animation is worth its time under emulation; nothing here needs X11.
+  gsettings set org.gnome.desktop.peripherals.mouse accel-profile flat &&
+    gsettings set org.gnome.desktop.interface enable-hot-corners false &&
+    gsettings set org.gnome.desktop.interface enable-animations false || return 1
+  gnome-shell --wayland --display-server --no-x11 >"$SCRATCH/gnome.log" 2>&1 &
   GUEST_COMPOSITOR_PID=$!
   desktop_wait_socket gnome-shell wayland-0 300 || return 1
-  guest_wait_for "GNOME Shell on the session bus" 300 \
-    busctl --user get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive
+  # The shell opens its overview once its start has finished: before that, an
+  # overview left would open again behind the test's back.
+  guest_wait_for "GNOME Shell's overview after its start" 300 gnome_overview_active
 }
 
-gnome_overview_active() {
-  [ "$(busctl --user get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive)" = "b true" ]
+gnome_overview() {
+  busctl --user get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive
 }
-gnome_overview_gone() { ! gnome_overview_active; }
+gnome_overview_active() { [ "$(gnome_overview)" = "b true" ]; }
+gnome_overview_gone() { [ "$(gnome_overview)" = "b false" ]; }
 
 # GNOME starts in its overview; Esc on the user's keyboard leaves it.
 desktop_leave_overview() {
   [ "$DESKTOP" = gnome ] || return 0
   local tries
   for tries in 1 2 3; do
-    gnome_overview_active || return 0
+    gnome_overview_gone && return 0
     guest_vinput "key esc" || return 1
     guest_wait_for "the overview to go" 30 gnome_overview_gone && return 0
   done
