@@ -31,7 +31,8 @@ fail() {
 run_packages=$(sed -n '/^run_packages=(/,/^)/{s/^run_packages=(//;s/)$//;p}' "$scripts/install-deps.sh" | xargs)
 [ -n "$run_packages" ] || fail "no run_packages list in $scripts/install-deps.sh"
 # shellcheck disable=SC2206
-packages=($run_packages libei-dev libeis-dev dpkg-dev file ccache "$@")
+# googletest and dbus-daemon: the libei tests, which only Debian 13 can build, run here too.
+packages=($run_packages libei-dev libeis-dev dpkg-dev file ccache googletest dbus-daemon "$@")
 for package in "${packages[@]}"; do
   [[ $package =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "not a Debian package name: '$package'"
 done
