@@ -83,13 +83,20 @@ guest_start_vinput || exit 1
 desktop_leave_overview || exit 1
 step vinput
 log=$SCRATCH/wev.log
-guest_start_wev "$log" || exit 1
-step wev
+# Weston's kiosk shell shows the last window over the others: there wev
+# comes after the program.
+if [ "$desktop" != weston ]; then
+  guest_start_wev "$log" || exit 1
+  step wev
+fi
 
 [ "$desktop" = sway ] && swaymsg "for_window [app_id=\"$app_id\"] floating enable" >/dev/null
 start_as_desktop || die "the program did not start"
 if [ "$desktop" = gnome ] || [ "$desktop" = kde ]; then
   scope=$( [ "$desktop" = gnome ] && echo "app-gnome-$app_id-$$" || echo "app-$app_id-$$")
+  # systemd-run moves itself into the scope, then execs the command.
+  in_scope() { grep -q "/$scope.scope\$" "/proc/$program/cgroup"; }
+  guest_wait_for "the program in $scope.scope" 30 in_scope
   expect "the program runs in the desktop's scope for its app id" "$scope.scope" \
     "$(sed -n 's#^0::.*/\([^/]*\.scope\)$#\1#p' "/proc/$program/cgroup" 2>/dev/null)"
 fi
@@ -101,6 +108,10 @@ REMOTE=("$remote_out" "$remote_in")
 remote window || die "the window never showed up on the AT-SPI bus"
 step program.start
 remote status && echo "status bar: \"$remote_answer\""
+if [ "$desktop" = weston ]; then
+  guest_start_wev "$log" || exit 1
+  step wev
+fi
 
 # The pointer over wev at a desktop point clear of the program's window.
 guest_vinput "move -9000 -9000" && guest_vinput "move 150 150" || die "the second mouse"

@@ -29,6 +29,11 @@ desktop_output_size() { echo 1280x800; }
 # starts with the target bound to it.
 desktop_session_env() {
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=$1
+  # WirePlumber asks for the portal at login, before any desktop runs: that
+  # portal chose its backends without XDG_CURRENT_DESKTOP, so it goes, and
+  # D-Bus starts it again for this desktop.
+  timeout 30 systemctl --user stop xdg-desktop-portal.service xdg-desktop-portal-gtk.service \
+    xdg-desktop-portal-gnome.service xdg-desktop-portal-kde.service 2>/dev/null
   timeout 30 dbus-update-activation-environment --systemd \
     WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE ${SWAYSOCK:+SWAYSOCK} || {
     echo "FAIL: dbus-update-activation-environment"
