@@ -113,9 +113,15 @@ if [ "$desktop" = weston ]; then
   step wev
 fi
 
-# The pointer over wev at a desktop point clear of the program's window.
+# The pointer at a desktop point clear of the program's window: over wev on
+# sway and weston, where wev fills the output; GNOME and KDE place it in the
+# middle, so there the desktop under the pointer is the background.
+before=$(grep -c 'wl_pointer\] motion' "$log")
 guest_vinput "move -9000 -9000" && guest_vinput "move 150 150" || die "the second mouse"
-guest_wait_for "the pointer in wev" 30 test -n "$(pointer_at "$log")" || die "the pointer never reached wev"
+if [ "$desktop" = sway ] || [ "$desktop" = weston ]; then
+  moved() { [ "$(grep -c 'wl_pointer\] motion' "$log")" -gt "$before" ]; }
+  guest_wait_for "the pointer in wev" 30 moved || die "the pointer never reached wev"
+fi
 guest_vinput "key ctrl+s" || die "Ctrl+S"
 if remote wait-text "鼠标坐标 X" 150 && remote wait-text "鼠标坐标 Y" 150; then
   echo "ok: Ctrl+S holds the point under the pointer, 150,150"

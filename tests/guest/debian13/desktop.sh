@@ -43,6 +43,12 @@ desktop_session_env() {
     echo "FAIL: the session's target did not start"
     return 1
   }
+  # A desktop's session starts the portal with itself, as programs find it
+  # there on a user's machine.
+  timeout 120 systemctl --user start xdg-desktop-portal.service || {
+    echo "FAIL: the portal did not start"
+    return 1
+  }
 }
 
 desktop_wait_socket() {
