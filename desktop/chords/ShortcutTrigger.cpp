@@ -16,7 +16,9 @@ std::string ShortcutTrigger(const Chord& chord) {
   }
   const std::uint32_t key = chord.virtual_key;
   if (key >= 0x70 && key <= 0x87) {  // F1 to F24
-    trigger += "F" + std::to_string(key - 0x70 + 1);
+    // Appended apart: GCC 12 sees a false overlap in "F" + std::to_string(...).
+    trigger += 'F';
+    trigger += std::to_string(key - 0x70 + 1);
   } else if (key >= 'A' && key <= 'Z') {
     // Keys are named by their keysym, which for letters is the small one.
     trigger += static_cast<char>(key - 'A' + 'a');
