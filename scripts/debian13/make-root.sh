@@ -11,6 +11,8 @@
 set -euo pipefail
 export LC_ALL=C
 scripts=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../chroot-mounts.sh
+. "$scripts/chroot-mounts.sh"
 tests=$(cd "$scripts/../tests" && pwd)
 cache=${VARDELIN_DEBIAN13_CACHE:-/var/tmp/vardelin-debian13}
 lock_wait=${VARDELIN_DEBIAN13_LOCK_WAIT:-1800}
@@ -89,10 +91,6 @@ quietly() {
 }
 
 new=$dir/root.new
-unmount_below() { # folder
-  awk -v r="$1/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r |
-    while read -r target; do umount "$target" 2>/dev/null || umount -l "$target"; done
-}
 rm -rf --one-file-system "$new"
 : >"$log"
 started=$(date +%s)
@@ -100,11 +98,7 @@ echo "make-root: bootstrapping Debian 13 (trixie) into $dir (a few minutes, once
 quietly debootstrap --variant=minbase --arch=amd64 trixie "$new" "$mirror"
 
 mount -t proc proc "$new/proc"
-mount -t tmpfs -o mode=755,nosuid dev "$new/dev"
-for node in null zero full random urandom tty; do
-  touch "$new/dev/$node"
-  mount --bind "/dev/$node" "$new/dev/$node"
-done
+mount_root_dev "$new"
 cp -L /etc/resolv.conf "$new/etc/resolv.conf"
 printf '%s\n' "$sources" >"$new/etc/apt/sources.list"
 printf '#!/bin/sh\nexit 101\n' >"$new/usr/sbin/policy-rc.d"

@@ -15,6 +15,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
+# shellcheck source=../chroot-mounts.sh
+. "$here/../chroot-mounts.sh"
 
 usage() {
   echo "usage: run.sh [--bind FOLDER]... [--package NAME]... [--] COMMAND [ARG...]" >&2
@@ -80,16 +82,7 @@ for folder_in in "${binds[@]}"; do
   mkdir -p "$root$folder_in"
 done
 mount -t proc proc "$root/proc"
-mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
-for node in null zero full random urandom tty; do
-  touch "$root/dev/$node"
-  mount --bind "/dev/$node" "$root/dev/$node"
-done
-mkdir "$root/dev/pts" "$root/dev/shm"
-mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-ln -s pts/ptmx "$root/dev/ptmx"
-ln -s /proc/self/fd "$root/dev/fd"
-mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+mount_root_dev "$root"
 mount -t tmpfs -o mode=1777 tmp "$root/tmp"
 mount -t tmpfs -o mode=1777 tmp "$root/var/tmp"
 mount -t tmpfs -o mode=755 run "$root/run"

@@ -19,6 +19,8 @@ set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/../../scripts" && pwd)
+# shellcheck source=../../scripts/chroot-mounts.sh
+. "$scripts/chroot-mounts.sh"
 [ $# -eq 4 ] || {
   echo "usage: install.sh bookworm|trixie DIST VERSION WORK" >&2
   exit 2
@@ -87,14 +89,7 @@ quietly() {
 }
 
 root=$work/root-$release
-unmount_root() {
-  local target
-  # Deepest first; lazily where a process still holds one.
-  awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r |
-    while read -r target; do
-      umount "$target" 2>/dev/null || umount -l "$target"
-    done
-}
+unmount_root() { unmount_below "$root"; }
 remove_root() {
   unmount_root
   # Nothing may be mounted below when it goes: /dev and the X sockets are bound in.
@@ -144,16 +139,7 @@ mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 # A /dev of the root's own, with the host's usual nodes bound in: the root
 # gets a /dev/uinput the package's scripts act on, which must not be the host's.
-mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
-for node in null zero full random urandom tty; do
-  touch "$root/dev/$node"
-  mount --bind "/dev/$node" "$root/dev/$node"
-done
-mkdir "$root/dev/pts" "$root/dev/shm"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-ln -s pts/ptmx "$root/dev/ptmx"
-ln -s /proc/self/fd "$root/dev/fd"
+mount_root_dev "$root"
 # The misc device's number, as the kernel makes it; nothing here opens it.
 mknod -m 600 "$root/dev/uinput" c 10 223
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
