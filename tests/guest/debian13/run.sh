@@ -16,6 +16,8 @@
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../verdict.sh
+. "$here/../verdict.sh"
 tests=$(cd "$here/../.." && pwd)
 cache=${VARDELIN_GUEST13_CACHE:-/var/tmp/vardelin-guest13}/current
 timeout=${VARDELIN_GUEST_TIMEOUT:-600}
@@ -111,26 +113,4 @@ timeout -k 10 "$timeout" qemu-system-x86_64 \
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 
 [ -f "$scratch/root.log" ] && grep -q . "$scratch/root.log" && { echo "--- root.log"; cat "$scratch/root.log"; }
-[ -f "$scratch/scenario.log" ] && cat "$scratch/scenario.log"
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-  echo "FAIL: the guest did not end within $timeout s"
-  code=1
-elif [ "$status" -ne 0 ]; then
-  echo "FAIL: qemu ended with $status"
-  code=1
-elif [ ! -f "$scratch/exit-code" ]; then
-  echo "FAIL: the scenario left no exit code"
-  code=1
-else
-  code=$(cat "$scratch/exit-code")
-  if ! [[ $code =~ ^[0-9]+$ ]]; then
-    echo "FAIL: the scenario's exit code reads \"$code\""
-    code=1
-  fi
-fi
-echo "guest13: ${elapsed_ms} ms, scenario exit code $code, scratch $scratch"
-if [ "$code" -ne 0 ] && [ "$code" -ne 77 ]; then
-  echo "--- last lines of $scratch/console.log"
-  tail -n 30 "$scratch/console.log" 2>/dev/null || true
-fi
-exit "$code"
+guest_verdict guest13 "$status" "$scratch" "$timeout" "$elapsed_ms"

@@ -1,0 +1,30 @@
+# Sourced by the machines' run.sh: what a finished guest left says how its
+# scenario ended. Prints the scenario's log, the verdict and, on a failure, the
+# tail of the console; exits with the scenario's code (77, skipped, passes on).
+#   guest_verdict NAME QEMU_STATUS SCRATCH TIMEOUT_S ELAPSED_MS
+guest_verdict() {
+  local name=$1 status=$2 scratch=$3 timeout=$4 elapsed_ms=$5 code
+  [ -f "$scratch/scenario.log" ] && cat "$scratch/scenario.log"
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "FAIL: the guest did not end within $timeout s"
+    code=1
+  elif [ "$status" -ne 0 ]; then
+    echo "FAIL: qemu ended with $status"
+    code=1
+  elif [ ! -f "$scratch/exit-code" ]; then
+    echo "FAIL: the scenario left no exit code"
+    code=1
+  else
+    code=$(cat "$scratch/exit-code")
+    if ! [[ $code =~ ^[0-9]+$ ]]; then
+      echo "FAIL: the scenario's exit code reads \"$code\""
+      code=1
+    fi
+  fi
+  echo "$name: ${elapsed_ms} ms, scenario exit code $code, scratch $scratch"
+  if [ "$code" -ne 0 ] && [ "$code" -ne 77 ]; then
+    echo "--- last lines of $scratch/console.log"
+    tail -n 40 "$scratch/console.log" 2>/dev/null || true
+  fi
+  exit "$code"
+}
