@@ -20,6 +20,7 @@ program_file=$1 rules=$2 compositor=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../guest/session.sh"
 source "$here/../checks.sh"
+source "$here/use-checks.sh"
 
 step_started=$(guest_elapsed_ms)
 step() {
@@ -34,52 +35,6 @@ die() {
     [ -f "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }
   done
   exit 1
-}
-
-# The surface point wev saw last, as "X Y" in whole pixels.
-pointer_at() {
-  grep -E 'wl_pointer\] (enter|motion):' "$1" 2>/dev/null | tail -n1 |
-    sed -E 's/.*x, y: ([-0-9]+)\.[0-9]+, ([-0-9]+)\.[0-9]+$/\1 \2/'
-}
-pointer_moved_to() { [ "$(pointer_at "$1")" = "$2" ]; }
-
-# The buttons wev saw, one line each: TIME BUTTON STATE X Y WEV, where X Y is
-# the surface point of the last enter or motion before it. wev binds a pointer
-# again each time the seat's devices change, so an event may come once per
-# binding: each (time, button, state) counts once.
-buttons() {
-  local log
-  for log in "$@"; do
-    awk -v wev="$(basename "$log" .log)" '
-      /wl_pointer\] (enter|motion):/ { p = $0; sub(/.*x, y: /, "", p); split(p, q, /[.,] */); at = q[1] " " q[3] }
-      /wl_pointer\] button:/ {
-        t = $0; sub(/.*time: /, "", t); sub(/;.*/, "", t)
-        b = $0; sub(/.*button: /, "", b); sub(/ .*/, "", b)
-        s = $0; sub(/.*state: /, "", s); sub(/ .*/, "", s)
-        if (!seen[t " " b " " s]++) print t, b, s, at, wev
-      }' "$log"
-  done | sort -s -n -k1,1
-}
-presses() { buttons "${wevs[@]}" | awk '$3 == 1' | wc -l; }
-events() { buttons "${wevs[@]}" | wc -l; }
-# For waits, which run their command again and again.
-presses_at_least() { [ "$(presses)" -ge "$1" ]; }
-events_more_than() { [ "$(events)" -gt "$1" ]; }
-whole_ticks() { [ $(($(events) % 4)) -eq 0 ]; }
-
-# The form, over AT-SPI, through one long-lived helper (a Python start costs
-# seconds here).
-remote() {
-  local answer
-  (IFS=$'\t'; echo "$*") >&"${REMOTE[1]}"
-  if ! read -r -t 120 answer <&"${REMOTE[0]}"; then
-    echo "FAIL: no answer from the AT-SPI helper to: $*"
-    return 1
-  fi
-  case $answer in
-    ok*) remote_answer=${answer#ok} remote_answer=${remote_answer# } ;;
-    *) echo "$answer (to: $*)"; return 1 ;;
-  esac
 }
 
 start_session_bus() {
@@ -237,22 +192,8 @@ sleep 3
 expect "F9 stopped the list: no button after it" "$stopped" "$(events)"
 
 buttons "${wevs[@]}" >"$SCRATCH/buttons.txt"
-awk -v first="${first_surface}" -v second="${second_surface}" -v one="$(basename "${first[2]}" .log)" \
-  -v two="$(basename "${second[2]}" .log)" '
-  { n++; t[n] = $1; b[n] = $2; s[n] = $3; at[n] = $4 " " $5; w[n] = $6 }
-  END {
-    if (n < 8 || n % 4 != 0) { print "FAIL: " n " button events, not whole ticks"; exit 1 }
-    for (i = 1; i <= n; i += 4) {
-      if (b[i] != 272 || s[i] != 1 || at[i] != first || w[i] != one || b[i+1] != 272 || s[i+1] != 0 ||
-          b[i+2] != 273 || s[i+2] != 1 || at[i+2] != second || w[i+2] != two || b[i+3] != 273 || s[i+3] != 0) {
-        print "FAIL: tick at event " i ": " b[i] " " s[i] " at " at[i] " in " w[i] " / " b[i+2] " " s[i+2] " at " at[i+2] " in " w[i+2]
-        exit 1
-      }
-      if (t[i+2] - t[i+1] < 800) { print "FAIL: " t[i+2] - t[i+1] " ms between the clicks"; exit 1 }
-      if (i + 4 <= n && t[i+4] - t[i+3] < 1100) { print "FAIL: " t[i+4] - t[i+3] " ms between ticks"; exit 1 }
-    }
-    print "ok: wev got " n / 4 " whole ticks: left at " first " in " one ", right at " second " in " two ", with their waits"
-  }' "$SCRATCH/buttons.txt" || fail=1
+check_ticks "$SCRATCH/buttons.txt" "$first_surface" "$(basename "${first[2]}" .log)" \
+  "$second_surface" "$(basename "${second[2]}" .log)" || fail=1
 
 # The runner's last move put the virtual pointer on the first point. The
 # user's mouse moves the pointer away; started again, the first click must

@@ -84,7 +84,12 @@ for tool in vardelin_vinput; do
   [ -x "${VARDELIN_GUEST_TOOLS:-}/$tool" ] && copy_tool "$tool"
 done
 for deb in ${VARDELIN_GUEST_DEBS:-}; do
-  [ -f "$deb" ] || { echo "FAIL: no package $deb (VARDELIN_GUEST_DEBS)"; exit 1; }
+  if [ ! -f "$deb" ]; then
+    # The test command builds the packages just before (VARDELIN_REQUIRE_PACKAGES=1).
+    [ "${VARDELIN_REQUIRE_PACKAGES:-0}" = 1 ] || skip "no package $deb: scripts/package.sh builds it"
+    echo "FAIL: no package $deb (VARDELIN_GUEST_DEBS)"
+    exit 1
+  fi
   cp "$deb" "$scratch/debs/"
 done
 {

@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# The typical use of the program from its Debian 13 package on one desktop of
+# the Debian 13 machine (run there by tests/guest/debian13/run.sh with the
+# packages in VARDELIN_GUEST_DEBS; runs as the logged-in test user):
+#   desktop-use.sh sway|weston|gnome|kde
+# The desktop entry's command runs as each desktop runs it: on GNOME in a
+# transient scope app-gnome-com.quillmere.Vardelin-PID.scope, on KDE in
+# app-com.quillmere.Vardelin-PID.scope, on sway through sway's exec, on
+# weston as the session's child. wev is the target, vardelin_vinput the
+# user's keyboard and second mouse, and the window is read and pressed over
+# AT-SPI.
+#
+# First start: on GNOME and KDE the desktop asks the user whether the program
+# may click, and the status bar says so; GNOME asks about the keys as well.
+# GNOME's dialogs are answered over AT-SPI ("Allow Remote Interaction", then
+# "Share"; "Add"), KDE's with Enter on the keyboard. Then Ctrl+S holds three
+# points over wev, F8 replays them in whole ticks with their waits, F9 stops
+# them, "保存" writes set.dat. Each desktop's route is checked on the
+# program's open files: on GNOME and KDE no /dev/uinput (the package's
+# optional udev rule is not even installed) and, once the portal has bound
+# the keys, no keyboard; on sway and weston the virtual pointer and the
+# keyboards. Second start: "加载" reads the list back, and F8 clicks at once
+# with nobody answering anything.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../guest/debian13/desktop.sh"
+source "$here/../checks.sh"
+source "$here/use-checks.sh"
+desktop=${1:?usage: desktop-use.sh sway|weston|gnome|kde}
+app_id=com.quillmere.Vardelin
+entry=/usr/share/applications/$app_id.desktop
+log=$SCRATCH/wev-1.log
+wevs=("$log")
+
+step_started=$(guest_elapsed_ms)
+echo "time: boot to the logged-in session $step_started ms"
+step() {
+  local now
+  now=$(guest_elapsed_ms)
+  echo "time: $1 $((now - step_started)) ms"
+  step_started=$now
+}
+die() {
+  echo "FAIL: $*"
+  for file in "$SCRATCH"/program*.log; do
+    [ -f "$file" ] && { echo "--- $file"; tail -n 30 "$file"; }
+  done
+  exit 1
+}
+
+# The desktop entry's command, its field codes dropped.
+entry_command() {
+  sed -n 's/^Exec=//p' "$entry" | head -n1 | sed -E 's/ ?%[fFuUdDnNickvm]//g'
+}
+
+# As the desktop starts it, its output in LOG; the program's pid in $program
+# (on sway, found by its command line, as sway's exec runs it apart).
+start_as_desktop() {
+  local command output=$1
+  command=$(entry_command)
+  [ -n "$command" ] || die "no Exec line in $entry"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  case $desktop in
+    gnome) systemd-run --user --scope --unit="app-gnome-$app_id-$$-$starts" -- $command \
+      >"$output" 2>&1 & program=$! ;;
+    kde) systemd-run --user --scope --unit="app-$app_id-$$-$starts" -- $command \
+      >"$output" 2>&1 & program=$! ;;
+    sway)
+      swaymsg "exec QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $command >$output 2>&1" >/dev/null ||
+        die "swaymsg exec"
+      guest_wait_for "the program's process" 60 pgrep -u "$GUEST_UID" -x "${command##*/}" || return 1
+      program=$(pgrep -u "$GUEST_UID" -x "${command##*/}")
+      ;;
+    weston) $command >"$output" 2>&1 & program=$! ;;
+  esac
+  starts=$((starts + 1))
+}
+starts=0
+
+# Moves the user's second mouse to a desktop point: into the top left corner
+# first, where the compositor stops it, then by the point's offsets (pointer
+# acceleration is off).
+pointer_to() {
+  guest_vinput "move -9000 -9000" && guest_vinput "move $1 $2"
+}
+pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$log"; }
+pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
+
+# Where wev's surface begins on the desktop, in $wev_x $wev_y: read from the
+# surface point wev reports for the output's middle, where every desktop here
+# places it (read before the program's window can be there).
+locate_wev() {
+  local before sx sy
+  before=$(pointer_events)
+  pointer_to 640 400 || return 1
+  guest_wait_for "the pointer in wev" 30 pointer_events_more_than "$before" || return 1
+  read -r sx sy <<<"$(pointer_at "$log")"
+  wev_x=$((640 - sx)) wev_y=$((400 - sy))
+}
+
+# True when the pointer, moved to the desktop point X,Y, shows in wev there:
+# no other window covers the point.
+wev_shows() {
+  pointer_to "$1" "$2" &&
+    guest_wait_for "wev to show the pointer at $1,$2" 10 pointer_moved_to "$log" "$(($1 - wev_x)) $(($2 - wev_y))"
+}
+
+# Two desktop points over wev and clear of the program's window, in $first
+# and $second: on sway wev fills the output under the floating window, on
+# weston it is shown over everything; on GNOME and KDE both windows are
+# placed in the middle, so two of wev's inner corners.
+choose_points() {
+  local found=() point
+  if [ "$desktop" = sway ] || [ "$desktop" = weston ]; then
+    first="900 500" second="150 150"
+    return 0
+  fi
+  for point in "$((wev_x + 580)) $((wev_y + 60))" "$((wev_x + 60)) $((wev_y + 420))" \
+    "$((wev_x + 60)) $((wev_y + 60))" "$((wev_x + 580)) $((wev_y + 420))"; do
+    # shellcheck disable=SC2086
+    wev_shows $point && found+=("$point")
+    [ ${#found[@]} -eq 2 ] && break
+  done
+  [ ${#found[@]} -eq 2 ] || return 1
+  first=${found[0]} second=${found[1]}
+}
+
+# Ctrl+S with the pointer at X,Y; the fields must show X,Y, then OPTION is
+# chosen and "添加" pressed.
+hold_and_add() {
+  local x=$1 y=$2 option=$3
+  wev_shows "$x" "$y" || return 1
+  guest_vinput "key ctrl+s" || return 1
+  remote wait-text "鼠标坐标 X" "$x" && remote wait-text "鼠标坐标 Y" "$y" || return 1
+  echo "ok: Ctrl+S holds the point under the pointer, $x,$y"
+  remote press "radio button" "$option" && remote press "push button" "添加"
+}
+
+status_has() { remote status && [[ $remote_answer == *"$1"* ]]; }
+status_lacks() { remote status && [[ $remote_answer != *"$1"* ]]; }
+
+# The open files of the program that name DEVICE (a path's beginning).
+opened() {
+  local fd count=0
+  for fd in /proc/"$program"/fd/*; do
+    [[ $(readlink "$fd" 2>/dev/null) == "$1"* ]] && count=$((count + 1))
+  done
+  echo "$count"
+}
+
+asking_clicks="桌面正在询问是否允许点击，请在桌面的对话框中回答"
+asking_keys="全局热键等待您在桌面对话框中回应"
+
+# The first start's questions, answered as a user would. On KDE the dialog
+# is not on the AT-SPI bus: Enter answers it once it has the keyboard, so
+# Enter goes again while the question stands.
+answer_the_desktop() {
+  case $desktop in
+    gnome)
+      guest_wait_for "the status bar to say the desktop asks about the keys" 120 status_has "$asking_keys" ||
+        return 1
+      echo "ok: the status bar says the keys wait for the answer in the desktop's dialog"
+      remote desktop-press "Add" 180 || return 1
+      guest_wait_for "the status bar to say the desktop asks about clicking" 120 status_has "$asking_clicks" ||
+        return 1
+      echo "ok: the status bar says the desktop asks whether the program may click"
+      remote desktop-press "Allow Remote Interaction" 180 && remote desktop-press "Share" 60 || return 1
+      ;;
+    kde)
+      guest_wait_for "the status bar to say the desktop asks about clicking" 120 status_has "$asking_clicks" ||
+        return 1
+      echo "ok: the status bar says the desktop asks whether the program may click"
+      local tries
+      for tries in 1 2 3 4 5 6 7 8 9 10; do
+        guest_vinput "key enter" || return 1
+        # Quiet: a question still open after an Enter is not a failure yet.
+        guest_wait_for "the question answered" 6 status_lacks "$asking_clicks" >/dev/null && break
+      done
+      ;;
+    *) return 0 ;;
+  esac
+  guest_wait_for "the questions to go from the status bar" 60 status_lacks "$asking_clicks" &&
+    guest_wait_for "the questions to go from the status bar" 60 status_lacks "$asking_keys"
+}
+
+[ -f "$entry" ] || die "the package is not installed: no $entry"
+desktop_start "$desktop" || exit 1
+step "$desktop.start"
+guest_start_vinput || exit 1
+desktop_leave_overview || exit 1
+step vinput
+# Weston's kiosk shell shows the last window over the others: there wev
+# comes after the program.
+if [ "$desktop" != weston ]; then
+  guest_start_wev "$log" || exit 1
+  locate_wev || die "wev is not in the output's middle"
+  step wev
+fi
+
+[ "$desktop" = sway ] && swaymsg "for_window [app_id=\"$app_id\"] floating enable" >/dev/null
+start_as_desktop "$SCRATCH/program.log" || die "the program did not start"
+if [ "$desktop" = gnome ] || [ "$desktop" = kde ]; then
+  scope=$( [ "$desktop" = gnome ] && echo "app-gnome-$app_id-$$-0" || echo "app-$app_id-$$-0")
+  # systemd-run moves itself into the scope, then execs the command.
+  in_scope() { grep -q "/$scope.scope\$" "/proc/$program/cgroup"; }
+  guest_wait_for "the program in $scope.scope" 30 in_scope
+  expect "the program runs in the desktop's scope for its app id" "$scope.scope" \
+    "$(sed -n 's#^0::.*/\([^/]*\.scope\)$#\1#p' "/proc/$program/cgroup" 2>/dev/null)"
+fi
+pipes=$(mktemp -d "$XDG_RUNTIME_DIR/remote.XXXXXX")
+mkfifo "$pipes/in" "$pipes/out"
+/usr/bin/python3 "$here/form_remote13.py" <"$pipes/in" >"$pipes/out" 2>>"$SCRATCH/remote.log" &
+exec {remote_in}>"$pipes/in" {remote_out}<"$pipes/out"
+REMOTE=("$remote_out" "$remote_in")
+remote window || die "the window never showed up on the AT-SPI bus"
+step program.start
+answer_the_desktop || die "the desktop's questions"
+step answered
+remote status
+echo "status bar: \"$remote_answer\""
+case $remote_answer in
+  *不能点击* | *热键* | *桌面*) expect "no notice: the clicks and the keys work" "" "$remote_answer" ;;
+esac
+if [ "$desktop" = weston ]; then
+  guest_start_wev "$log" || exit 1
+  locate_wev || die "wev is not in the output's middle"
+  step wev
+fi
+
+choose_points || die "no two points over wev clear of the program's window"
+read -r first_x first_y <<<"$first"
+read -r second_x second_y <<<"$second"
+hold_and_add "$first_x" "$first_y" "左键单击" || die "the first entry"
+first_surface=$(pointer_at "$log")
+hold_and_add "$second_x" "$second_y" "右键单击" || die "the second entry"
+second_surface=$(pointer_at "$log")
+hold_and_add "$first_x" "$first_y" "移动鼠标" || die "the third entry"
+entries="$first_x|$first_y|leftclick;$second_x|$second_y|rightclick;$first_x|$first_y|movemouse"
+remote entries
+expect "the list holds the three held points" "$entries" "$remote_answer"
+step entries
+
+before=$(presses)
+guest_vinput "key f8" || die "F8"
+guest_wait_for "two whole ticks" 120 presses_at_least $((before + 4)) ||
+  die "the list was not replayed: $(presses) presses"
+uinput=$(opened /dev/uinput) keyboards=$(opened /dev/input/event)
+guest_vinput "key f9" || die "F9"
+remote wait-status "已经停止..." || die "F9 did not stop the list"
+guest_wait_for "whole ticks" 30 whole_ticks
+stopped=$(events)
+step run
+# Stopped means no click after: a tick in progress ended before the stop.
+sleep 3
+expect "F9 stopped the list: no button after it" "$stopped" "$(events)"
+buttons "${wevs[@]}" >"$SCRATCH/buttons.txt"
+check_ticks "$SCRATCH/buttons.txt" "$first_surface" wev-1 "$second_surface" wev-1 || fail=1
+case $desktop in
+  gnome | kde)
+    expect "$desktop: the clicks go through the desktop, not /dev/uinput" 0 "$uinput"
+    expect "$desktop: the keys come from the desktop's portal, no keyboard is read" 0 "$keyboards"
+    ;;
+  *)
+    expect "$desktop: the clicks go through the virtual pointer" 1 "$uinput"
+    expect "$desktop: the keys are read from the keyboards" yes "$([ "$keyboards" -gt 0 ] && echo yes)"
+    ;;
+esac
+
+remote press "push button" "保存" || fail=1
+set_dat=$HOME/.local/share/vardelin/set.dat
+guest_wait_for "set.dat" 30 test -s "$set_dat" || fail=1
+expect "保存 writes the three entries to the user's data folder" "${entries//;/ }" \
+  "$(tr -d '\r' <"$set_dat" | tr '\n' ' ' | sed 's/ $//')"
+
+# "退出程序" ends the program with exit code 0 (where the
+# program is this script's child: not on sway).
+quit() {
+  local status=0
+  remote press "push button" "退出程序" || return 1
+  guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || return 1
+  if [ "$desktop" != sway ]; then
+    wait "$program" || status=$?
+    expect "退出程序 ends the program with exit code 0" 0 "$status"
+  fi
+  remote gone
+}
+quit || fail=1
+step exit
+
+# Second start: what the user allowed stands, so nobody answers anything.
+start_as_desktop "$SCRATCH/program-again.log" || die "the program did not start again"
+remote window || die "the second start never showed up"
+remote press "push button" "加载" || fail=1
+remote entries
+expect "加载 reads the list back" "$entries" "$remote_answer"
+before=$(events)
+guest_vinput "key f8" || die "F8"
+if guest_wait_for "a button without a dialog answered" 120 events_more_than "$before"; then
+  expect "the second start clicks at the first point with no question asked" \
+    "272 1 $first_surface wev-1" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)"
+else
+  remote status
+  echo "FAIL: no click on the second start; the status bar says \"$remote_answer\""
+  fail=1
+fi
+guest_vinput "key f9" || die "F9"
+remote wait-status "已经停止..." || fail=1
+quit || fail=1
+step again
+
+desktop_stop
+exit "$fail"
