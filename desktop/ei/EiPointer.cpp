@@ -2,13 +2,18 @@
 
 #include <libei.h>
 #include <linux/input-event-codes.h>
+#include <poll.h>
 
+#include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
 namespace {
 
 constexpr char kClientName[] = "Vardelin";
+// A desktop that does not answer costs a click at most this much.
+constexpr std::chrono::milliseconds kRoundTripBound{500};
 
 std::vector<EiRegion> RegionsOf(ei_device* device) {
   std::vector<EiRegion> regions;
@@ -31,6 +36,9 @@ void EiUnref::operator()(ei_device* device) const {
 }
 void EiUnref::operator()(ei_event* event) const {
   ei_event_unref(event);
+}
+void EiUnref::operator()(struct ei_ping* ping) const {
+  ei_ping_unref(ping);
 }
 void EiUnref::operator()(ei_seat* seat) const {
   ei_seat_unref(seat);
@@ -66,6 +74,10 @@ EiPointer::~EiPointer() {
 
 void EiPointer::Dispatch() {
   ei_dispatch(context_.get());
+  HandleQueued();
+}
+
+void EiPointer::HandleQueued() {
   while (std::unique_ptr<ei_event, EiUnref> event{ei_get_event(context_.get())}) {
     Handle(event.get());
   }
@@ -115,6 +127,11 @@ void EiPointer::Handle(ei_event* event) {
         }
       }
       break;
+    case EI_EVENT_PONG:
+      if (ei_event_pong_get_ping(event) == awaited_) {
+        awaited_ = nullptr;
+      }
+      break;
     case EI_EVENT_DISCONNECT:
       connected_ = false;
       Drop();
@@ -161,6 +178,46 @@ void EiPointer::SessionActive(bool active) {
 
 void EiPointer::Frame() {
   ei_device_frame(device_.get(), ei_now(context_.get()));
+  AwaitTaken();
+}
+
+// The desktop stamps input with the time it reads it, not the time it was
+// written. The runner's waits start when Move or Button return, so a desktop
+// that read a release late and the next press on time would show its clients
+// a gap shorter than the wait. Its answer to a round trip comes after it has
+// read everything before it. Whatever else it says meanwhile is handled as
+// always, so a disconnect ends the wait at once (libei answers for a desktop
+// that is gone).
+void EiPointer::AwaitTaken() {
+  // A write that found the desktop gone has dropped libei's connection, and
+  // a round trip on a dropped connection would crash inside libei.
+  HandleQueued();
+  if (!connected_) {
+    return;
+  }
+  const std::unique_ptr<struct ei_ping, EiUnref> ping{ei_new_ping(context_.get())};
+  if (!ping) {
+    return;
+  }
+  ei_ping(ping.get());
+  awaited_ = ping.get();
+  const auto deadline = std::chrono::steady_clock::now() + kRoundTripBound;
+  while (awaited_ != nullptr && connected_) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      break;
+    }
+    pollfd socket{ei_get_fd(context_.get()), POLLIN, 0};
+    const int ready = poll(&socket, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) {
+      break;
+    }
+    if (ready > 0) {
+      Dispatch();
+    }
+  }
+  awaited_ = nullptr;
 }
 
 void EiPointer::Move(ScreenPoint point) {

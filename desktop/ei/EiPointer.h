@@ -14,6 +14,7 @@
 struct ei;
 struct ei_device;
 struct ei_event;
+struct ei_ping;
 struct ei_seat;
 
 // libei's objects are reference counted; each handle drops its reference.
@@ -21,6 +22,7 @@ struct EiUnref {
   void operator()(ei* context) const;
   void operator()(ei_device* device) const;
   void operator()(ei_event* event) const;
+  void operator()(struct ei_ping* ping) const;  // libei has a function of that name too
   void operator()(ei_seat* seat) const;
 };
 
@@ -28,7 +30,8 @@ struct EiUnref {
 // out (the RemoteDesktop portal's ConnectToEIS): absolute moves in the
 // desktop's logical pixels and left and right buttons. The desktop, not this
 // program, decides which session the input reaches. Runs on the thread of
-// Qt's loop, which reads the socket.
+// Qt's loop, which reads the socket. Move and Button return once the desktop
+// has taken what they wrote, or after a bound when it does not answer.
 class EiPointer : public VirtualPointer {
  public:
   // `ready` is told once a device can be written for the first time; `lost`
@@ -48,6 +51,7 @@ class EiPointer : public VirtualPointer {
 
  private:
   void Dispatch();
+  void HandleQueued();
   void Handle(ei_event* event);
   void Take(ei_device* device);
   void Drop();
@@ -55,6 +59,7 @@ class EiPointer : public VirtualPointer {
   // session is in front.
   void Emulate();
   void Frame();
+  void AwaitTaken();
 
   std::unique_ptr<ei, EiUnref> context_;
   std::unique_ptr<ei_seat, EiUnref> seat_;
@@ -68,4 +73,6 @@ class EiPointer : public VirtualPointer {
   bool emulating_ = false;
   bool connected_ = true;
   std::uint32_t sequence_ = 0;
+  // The round trip being waited for; null once its answer came.
+  struct ei_ping* awaited_ = nullptr;
 };

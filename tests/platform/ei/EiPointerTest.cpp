@@ -44,8 +44,19 @@ struct Connected {
         pointer(
             UniqueFd(eis.AddClient()), [this] { ++ready; }, [this] { ++lost; }) {}
   bool AwaitLog(const std::string& entry) {
-    return QTest::qWaitFor([&] { return !eis.Log().empty() && eis.Log().back() == entry; },
-                           kPatienceMs);
+    return QTest::qWaitFor(
+        [&] {
+          const Log log = eis.Log();
+          return !log.empty() && log.back() == entry;
+        },
+        kPatienceMs);
+  }
+  // Ready to write, with the log so far taken.
+  bool AwaitWritable() {
+    const bool writable =
+        QTest::qWaitFor([&] { return ready == 1; }, kPatienceMs) && AwaitLog("start");
+    eis.TakeLog();
+    return writable;
   }
   StandInEis eis;
   int ready = 0;
@@ -83,6 +94,46 @@ TEST(EiPointer, WritesNothingWhileTheSessionIsAway) {
   ASSERT_TRUE(desktop.AwaitLog("frame"));
   EXPECT_EQ(desktop.eis.Log(), (Log{"start", "stop", "start", "move 5,6", "frame"}));
   EXPECT_EQ(desktop.ready, 1) << "ready is told once";
+}
+
+// The runner's waits start when a call returns; the desktop stamps what it
+// reads with the time it reads it. So nothing is left for it to read then.
+TEST(EiPointer, EachEventIsTakenByTheDesktopBeforeTheCallReturns) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitWritable());
+  desktop.pointer.Move({100, 200});
+  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"move 100,200", "frame"}));
+  desktop.pointer.Button(MouseButton::LeftDown);
+  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 down", "frame"}));
+  desktop.pointer.Button(MouseButton::LeftUp);
+  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 up", "frame"}));
+}
+
+// A desktop that does not read costs a call the bound, not the program.
+TEST(EiPointer, ACallReturnsWhenTheDesktopDoesNotAnswerAndTheNextStillWorks) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitWritable());
+  desktop.eis.Hold();
+  desktop.pointer.Button(MouseButton::LeftDown);
+  EXPECT_TRUE(desktop.eis.TakeLog().empty()) << "the desktop read nothing";
+  EXPECT_TRUE(desktop.pointer.Writable());
+  desktop.eis.Resume();
+  desktop.pointer.Button(MouseButton::LeftUp);
+  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 down", "frame", "button 272 up", "frame"}));
+  EXPECT_EQ(desktop.lost, 0);
+}
+
+// What the desktop says while a call waits is heard then, not only once
+// Qt's loop runs again.
+TEST(EiPointer, TheDesktopEndingTheConnectionDuringACallIsToldWithinIt) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitWritable());
+  desktop.eis.Disconnect();
+  desktop.pointer.Button(MouseButton::LeftDown);
+  EXPECT_EQ(desktop.lost, 1);
+  EXPECT_FALSE(desktop.pointer.Writable());
+  desktop.pointer.Button(MouseButton::LeftUp);  // goes nowhere, and does not wait
+  EXPECT_EQ(desktop.lost, 1);
 }
 
 TEST(EiPointer, TheDesktopEndingTheConnectionIsToldOnce) {

@@ -1,9 +1,21 @@
 #include "StandInEis.h"
 
 #include <libeis.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+
+namespace {
+
+// The thread looks at whether it is to stop at least this often, even when
+// nothing wakes it.
+constexpr int kIdleMs = 200;
+
+}  // namespace
 
 void StandInEis::Unref::operator()(eis* context) const {
   eis_unref(context);
@@ -22,34 +34,97 @@ void StandInEis::Unref::operator()(eis_seat* seat) const {
 }
 
 StandInEis::StandInEis(std::vector<EiRegion> regions)
-    : regions_(std::move(regions)), context_(eis_new(nullptr)) {
-  if (!context_ || eis_setup_backend_fd(context_.get()) != 0) {
+    : regions_(std::move(regions)),
+      context_(eis_new(nullptr)),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!context_ || eis_setup_backend_fd(context_.get()) != 0 || !wake_) {
     throw std::runtime_error("no EIS context");
   }
-  notifier_ = std::make_unique<QSocketNotifier>(eis_get_fd(context_.get()), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                   [this] { Dispatch(); });
+  socket_ = eis_get_fd(context_.get());
+  thread_ = std::thread([this] { Run(); });
 }
 
 StandInEis::~StandInEis() {
-  notifier_.reset();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  Wake();
+  thread_.join();
   device_.reset();
   seat_.reset();
   client_.reset();
 }
 
 int StandInEis::AddClient() {
+  const std::lock_guard lock(mutex_);
   return eis_backend_fd_add_client(context_.get());
 }
 
 void StandInEis::Disconnect() {
-  eis_client_disconnect(client_.get());
+  {
+    const std::lock_guard lock(mutex_);
+    if (client_) {
+      eis_client_disconnect(client_.get());
+    }
+  }
+  Wake();  // for what libeis queued for us
+}
+
+void StandInEis::Hold() {
+  {
+    const std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  Wake();
+}
+
+void StandInEis::Resume() {
+  {
+    const std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  Wake();
+}
+
+std::vector<std::string> StandInEis::Log() const {
+  const std::lock_guard lock(mutex_);
+  return log_;
 }
 
 std::vector<std::string> StandInEis::TakeLog() {
+  const std::lock_guard lock(mutex_);
   std::vector<std::string> taken(log_.begin() + static_cast<std::ptrdiff_t>(taken_), log_.end());
   taken_ = log_.size();
   return taken;
+}
+
+void StandInEis::Wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_.get(), &one, sizeof one);
+}
+
+// While held, only the wake is watched: libeis's socket stays readable and
+// would keep the thread spinning.
+void StandInEis::Run() {
+  for (;;) {
+    bool held = false;
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopping_) {
+        return;
+      }
+      held = held_;
+    }
+    pollfd watched[] = {{wake_.get(), POLLIN, 0}, {socket_, POLLIN, 0}};
+    poll(watched, held ? 1 : 2, kIdleMs);
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t drained = read(wake_.get(), &count, sizeof count);
+    const std::lock_guard lock(mutex_);
+    if (!held_ && !stopping_) {
+      Dispatch();
+    }
+  }
 }
 
 void StandInEis::Dispatch() {

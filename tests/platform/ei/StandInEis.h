@@ -1,11 +1,12 @@
 #pragma once
 
 #include "desktop/ei/EiRegions.h"
-
-#include <QSocketNotifier>
+#include "desktop/posix/UniqueFd.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct eis;
@@ -14,11 +15,13 @@ struct eis_device;
 struct eis_event;
 struct eis_seat;
 
-// A desktop's emulated input server (libeis) in the test's own process, read
-// from Qt's loop. It offers one seat with an absolute pointer and buttons, a
-// device with the regions given once the client binds them, and writes what
-// the client sends into a log: "start", "stop", "move 100,200",
-// "button 272 down", "frame".
+// A desktop's emulated input server (libeis) in the test's own process, on
+// a thread of its own as a compositor is a process of its own: a client that
+// waits for it to answer is answered while the test's thread waits. It offers
+// one seat with an absolute pointer and buttons, a device with the regions
+// given once the client binds them, and writes what the client sends into a
+// log: "start", "stop", "move 100,200", "button 272 down", "frame". Every
+// member may be called from the test's thread.
 class StandInEis {
  public:
   explicit StandInEis(std::vector<EiRegion> regions);
@@ -30,8 +33,12 @@ class StandInEis {
   int AddClient();
   // The desktop ends what it gave.
   void Disconnect();
+  // A desktop busy elsewhere: what the client writes, its round trips too,
+  // stays unread until Resume.
+  void Hold();
+  void Resume();
 
-  const std::vector<std::string>& Log() const { return log_; }
+  std::vector<std::string> Log() const;
   // The entries since the last call.
   std::vector<std::string> TakeLog();
 
@@ -44,6 +51,9 @@ class StandInEis {
     void operator()(eis_seat* seat) const;
   };
 
+  void Run();
+  void Wake();
+  // Called with mutex_ held, as is everything below that touches libeis.
   void Dispatch();
   void Handle(eis_event* event);
   void AddDevice(eis_seat* seat);
@@ -53,7 +63,13 @@ class StandInEis {
   std::unique_ptr<eis_client, Unref> client_;
   std::unique_ptr<eis_seat, Unref> seat_;
   std::unique_ptr<eis_device, Unref> device_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  int socket_ = -1;  // libeis's own, watched by the thread
+  UniqueFd wake_;
+
+  mutable std::mutex mutex_;
   std::vector<std::string> log_;
   std::size_t taken_ = 0;
+  bool held_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
 };
