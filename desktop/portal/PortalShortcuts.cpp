@@ -70,6 +70,14 @@ std::vector<std::string> BoundIds(const QVariantMap& results,
   return bound;
 }
 
+// GNOME 48 answers 2 after the user added the keys in its dialog, with the
+// keys it bound listed and firing from then on: the list, not the code, says
+// what the desktop did.
+bool ListsBound(const QVariantMap& results) {
+  return !qdbus_cast<QList<PortalShortcutEntry>>(results.value(QStringLiteral("shortcuts")))
+              .isEmpty();
+}
+
 // The portal's documentation gives the handle as a string, its interface
 // description as an object path; either may come.
 QString SessionHandle(const QVariantMap& results, const QString& expected) {
@@ -221,7 +229,7 @@ void PortalShortcuts::BindShortcuts(std::uint64_t serial) {
            [this, serial, asked](std::optional<uint> code, const QVariantMap& results) {
              if (!code) {
                Settle(serial, {Outcome::NoPortal, {}});
-             } else if (*code == 0) {
+             } else if (*code == 0 || (*code == 2 && ListsBound(results))) {
                Settle(serial, {Outcome::Bound, BoundIds(results, asked)});
              } else {
                Settle(serial, {*code == 1 ? Outcome::Refused : Outcome::Failed, {}});

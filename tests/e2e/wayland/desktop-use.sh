@@ -77,31 +77,35 @@ start_as_desktop() {
 }
 starts=0
 
-# Moves the user's second mouse to a desktop point: into the top left corner
-# first, where the compositor stops it, then by the point's offsets (pointer
-# acceleration is off).
-pointer_to() {
-  guest_vinput "move -9000 -9000" && guest_vinput "move $1 $2"
-}
-pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$log"; }
-pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
+wev_has_pointer() { [ -n "$(pointer_at "$log")" ]; }
 
 # Where wev's surface begins on the desktop, in $wev_x $wev_y: read from the
-# surface point wev reports for the output's middle, where every desktop here
-# places it (read before the program's window can be there).
+# surface point wev reports near the output's middle, where every desktop
+# here places it (read before the program's window can be there). A report
+# counts once a move of one pixel more shows in wev as one pixel more: the
+# one before may have been stale.
 locate_wev() {
-  local before sx sy
-  before=$(pointer_events)
-  pointer_to 640 400 || return 1
-  guest_wait_for "the pointer in wev" 30 pointer_events_more_than "$before" || return 1
-  read -r sx sy <<<"$(pointer_at "$log")"
-  wev_x=$((640 - sx)) wev_y=$((400 - sy))
+  local x=640 y=400 sx sy tries
+  desktop_pointer_to "$x" "$y" || return 1
+  guest_wait_for "the pointer in wev" 30 wev_has_pointer || return 1
+  for tries in 1 2 3; do
+    read -r sx sy <<<"$(pointer_at "$log")"
+    guest_vinput "move 1 1" || return 1
+    x=$((x + 1)) y=$((y + 1))
+    if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
+      >/dev/null; then
+      wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1))
+      return 0
+    fi
+  done
+  echo "FAIL: wev did not follow the pointer near the output's middle"
+  return 1
 }
 
 # True when the pointer, moved to the desktop point X,Y, shows in wev there:
 # no other window covers the point.
 wev_shows() {
-  pointer_to "$1" "$2" &&
+  desktop_pointer_to "$1" "$2" &&
     guest_wait_for "wev to show the pointer at $1,$2" 10 pointer_moved_to "$log" "$(($1 - wev_x)) $(($2 - wev_y))"
 }
 
@@ -118,7 +122,7 @@ choose_points() {
   for point in "$((wev_x + 580)) $((wev_y + 60))" "$((wev_x + 60)) $((wev_y + 420))" \
     "$((wev_x + 60)) $((wev_y + 60))" "$((wev_x + 580)) $((wev_y + 420))"; do
     # shellcheck disable=SC2086
-    wev_shows $point && found+=("$point")
+    wev_shows $point >/dev/null && found+=("$point")
     [ ${#found[@]} -eq 2 ] && break
   done
   [ ${#found[@]} -eq 2 ] || return 1
@@ -164,7 +168,7 @@ answer_the_desktop() {
       guest_wait_for "the status bar to say the desktop asks about clicking" 120 status_has "$asking_clicks" ||
         return 1
       echo "ok: the status bar says the desktop asks whether the program may click"
-      remote desktop-press "Allow Remote Interaction" 180 && remote desktop-press "Share" 60 || return 1
+      remote desktop-switch-on "Allow Remote Interaction" 180 && remote desktop-press "Share" 60 || return 1
       ;;
     kde)
       guest_wait_for "the status bar to say the desktop asks about clicking" 120 status_has "$asking_clicks" ||
@@ -187,6 +191,7 @@ answer_the_desktop() {
 desktop_start "$desktop" || exit 1
 step "$desktop.start"
 guest_start_vinput || exit 1
+desktop_mouse_settled || exit 1
 desktop_leave_overview || exit 1
 step vinput
 # Weston's kiosk shell shows the last window over the others: there wev
@@ -198,6 +203,9 @@ if [ "$desktop" != weston ]; then
 fi
 
 [ "$desktop" = sway ] && swaymsg "for_window [app_id=\"$app_id\"] floating enable" >/dev/null
+# What the portals answered, for the record when a check fails.
+dbus-monitor --session "type='signal',interface='org.freedesktop.portal.Request'" \
+  >"$SCRATCH/portal-answers.log" 2>&1 &
 start_as_desktop "$SCRATCH/program.log" || die "the program did not start"
 if [ "$desktop" = gnome ] || [ "$desktop" = kde ]; then
   scope=$( [ "$desktop" = gnome ] && echo "app-gnome-$app_id-$$-0" || echo "app-$app_id-$$-0")

@@ -11,6 +11,9 @@
 #   desktop_stop                    the compositor, wev and vinput
 #   desktop_leave_overview          GNOME: Esc until the overview is gone
 #   desktop_output_size             "WIDTHxHEIGHT" of the output
+#   desktop_pointer_to X Y          the second mouse to the desktop point X,Y
+#   desktop_mouse_settled           KDE: waits until KWin moves vinput's
+#                                   mouse without acceleration
 #
 # After desktop_start, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP are exported
 # (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID names the compositor and its
@@ -23,6 +26,13 @@ guest_as_user=(env)
 DESKTOP=
 
 desktop_output_size() { echo 1280x800; }
+
+# Into the bottom left corner, where the compositor stops the pointer, then by
+# the point's offsets from there (pointer acceleration is off). Not through
+# the top left corner: KDE opens its overview there, GNOME its activities.
+desktop_pointer_to() {
+  guest_vinput "move -9000 9000" && guest_vinput "move $1 $(($2 - 799))"
+}
 
 # The session's variables reach the user's systemd and D-Bus activation, so
 # the portals started for it talk to this compositor; graphical-session.target
@@ -151,6 +161,18 @@ EOF
     >"$SCRATCH/kde.log" 2>&1 &
   GUEST_COMPOSITOR_PID=$!
   desktop_wait_socket kwin_wayland wayland-0 300
+}
+
+# KWin applies a new mouse's settings from kcminputrc a while after the
+# mouse came: until then a relative move goes farther than asked.
+kde_mouse_flat() {
+  [ "$(busctl --user get-property org.kde.KWin "/org/kde/KWin/InputDevice/${1##*/}" \
+    org.kde.KWin.InputDevice pointerAccelerationProfileFlat 2>/dev/null)" = "b true" ]
+}
+desktop_mouse_settled() {
+  [ "$DESKTOP" = kde ] || return 0
+  guest_wait_for "KWin to move vinput's mouse without acceleration" 60 \
+    kde_mouse_flat "$(guest_vinput_node mouse)"
 }
 
 desktop_start() {

@@ -123,7 +123,9 @@ TEST_F(PortalShortcutsTest, DrainHandsOnActivationsThatWaitInTheQueue) {
 }
 
 // The user's no (1) is told apart from the desktop's own (2): only the
-// first keeps the program from reading the keyboards instead.
+// first keeps the program from reading the keyboards instead. A 2 that lists
+// the keys bound is no failure: GNOME 48 answers so after the user's "Add",
+// and its keys fire.
 TEST_F(PortalShortcutsTest, ARefusalByTheUserIsToldApartFromOneByTheDesktop) {
   struct Case {
     const char* method;
@@ -132,7 +134,8 @@ TEST_F(PortalShortcutsTest, ARefusalByTheUserIsToldApartFromOneByTheDesktop) {
   };
   for (const Case& c :
        {Case{"CreateSession", 1, Outcome::Refused}, Case{"CreateSession", 2, Outcome::Failed},
-        Case{"BindShortcuts", 1, Outcome::Refused}, Case{"BindShortcuts", 2, Outcome::Failed}}) {
+        Case{"BindShortcuts", 1, Outcome::Refused}, Case{"BindShortcuts", 2, Outcome::Failed},
+        Case{"BindShortcuts", StandInPortal::kFailedListing, Outcome::Bound}}) {
     SCOPED_TRACE(std::string(c.method) + " answered " + std::to_string(c.code));
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.Start(StandInPortal::Kind::Portal));

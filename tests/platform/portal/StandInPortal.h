@@ -33,6 +33,8 @@ class StandInPortal {
   // (a dialog left open); or not even the call is answered (a hung backend).
   static constexpr int kNever = -1;
   static constexpr int kHang = -2;
+  // A BindShortcuts answered 2 whose results still list the keys bound.
+  static constexpr int kFailedListing = -3;
 
   // The Response code for CreateSession or BindShortcuts, or kNever or kHang;
   // for Register, kHang or an answer at once.

@@ -32,6 +32,9 @@ REGISTRY = "org.freedesktop.host.portal.Registry"
 # even reply to the call, as a portal whose backend hangs. Release sends both.
 NEVER = -1
 HANG = -2
+# A BindShortcuts answered 2 that still lists the keys bound, as GNOME 48's
+# portal answers after its dialog although the keys are bound and fire.
+FAILED_LISTING = -3
 
 NODE = node({
     SHORTCUTS: [
@@ -129,7 +132,7 @@ class StandIn:
             listed = self.listed
 
             def results(code):
-                if code != 0 or not listed:
+                if code not in (0, FAILED_LISTING) or not listed:
                     return {}
                 return {"shortcuts": GLib.Variant("a(sa{sv})", bound)}
             self.answer(sender, options, method, results, invocation)
@@ -139,8 +142,9 @@ class StandIn:
         code = self.answers[method]
 
         def respond(code):
+            sent = 2 if code == FAILED_LISTING else code
             self.connection.emit_signal(sender, request, "org.freedesktop.portal.Request",
-                                        "Response", GLib.Variant("(ua{sv})", (code, results(code))))
+                                        "Response", GLib.Variant("(ua{sv})", (sent, results(code))))
 
         def reply():
             invocation.return_value(GLib.Variant("(o)", (request,)))

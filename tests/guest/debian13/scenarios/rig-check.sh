@@ -33,15 +33,15 @@ saw() { grep -qE "$2" "$1"; }
 pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$1"; }
 pointer_events_more_than() { [ "$(pointer_events "$1")" -gt "$2" ]; }
 
-# Into the top left corner, where the compositor stops the pointer, then to
-# the output's middle, where every desktop here places or stretches wev. A
-# first report of wev's may be stale, so the point counts only once a move
-# of ours brought a new one.
+# Into the bottom left corner (KDE opens its overview in the top left one),
+# where the compositor stops the pointer, then to the output's middle, where
+# every desktop here places or stretches wev. A first report of wev's may be
+# stale, so the point counts only once a move of ours brought a new one.
 pointer_into_wev() {
   local log=$1 before
-  guest_vinput "move -9000 -9000" || return 1
+  guest_vinput "move -9000 9000" || return 1
   before=$(pointer_events "$log")
-  guest_vinput "move 640 400" || return 1
+  guest_vinput "move 640 -399" || return 1
   guest_wait_for "the pointer in wev" 30 pointer_events_more_than "$log" "$before"
 }
 
@@ -50,6 +50,7 @@ desktop_start "$desktop" || exit 1
 step "$desktop.start"
 # vinput first: wev, mapped afterwards, finds a pointer on the seat at once.
 guest_start_vinput || exit 1
+desktop_mouse_settled || exit 1
 step "$desktop.vinput-ready"
 expect "$desktop: the compositor holds the mouse open" yes \
   "$(guest_compositor_has_device "$(guest_vinput_node mouse)" && echo yes)"
