@@ -60,6 +60,9 @@ start_as_desktop() {
   command=$(entry_command)
   [ -n "$command" ] || die "no Exec line in $entry"
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  # On GNOME Qt draws the title bar itself, with the buttons GNOME's layout
+  # names: its log says which, for the record.
+  export QT_LOGGING_RULES=qt.qpa.qwaylandadwaitadecoration.debug=true
   case $desktop in
     gnome) systemd-run --user --scope --unit="app-gnome-$app_id-$$-$starts" -- $command \
       >"$output" 2>&1 & program=$! ;;
@@ -301,11 +304,18 @@ remote window || die "the second start never showed up"
 remote press "push button" "加载" || fail=1
 remote entries
 expect "加载 reads the list back" "$entries" "$remote_answer"
+if [ "$desktop" = weston ]; then
+  # The kiosk shell shows the program over wev now: a new wev over it.
+  kill "$GUEST_WEV_PID" 2>/dev/null
+  log=$SCRATCH/wev-2.log wevs=("$SCRATCH/wev-2.log")
+  guest_start_wev "$log" || exit 1
+fi
 before=$(events)
 guest_vinput "key f8" || die "F8"
 if guest_wait_for "a button without a dialog answered" 120 events_more_than "$before"; then
   expect "the second start clicks at the first point with no question asked" \
-    "272 1 $first_surface wev-1" "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)"
+    "272 1 $first_surface $(basename "$log" .log)" \
+    "$(buttons "${wevs[@]}" | sed -n "$((before + 1))p" | cut -d' ' -f2-6)"
 else
   remote status
   echo "FAIL: no click on the second start; the status bar says \"$remote_answer\""
@@ -316,5 +326,8 @@ remote wait-status "已经停止..." || fail=1
 quit || fail=1
 step again
 
+if [ "$desktop" = gnome ]; then
+  echo "title bar: $(grep -h -o 'Button layout changed to: .*' "$SCRATCH"/program*.log | sort -u | tr '\n' ' ')"
+fi
 desktop_stop
 exit "$fail"
