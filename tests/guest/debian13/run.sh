@@ -11,7 +11,9 @@
 # rootfs/, laid over the root at boot. The guest sees it, uncached, at
 # /scratch. It leaves scenario.log (the scenario's output), console.log (the
 # guest's console), journal.log (the guest's journal) and whatever the
-# scenario writes. VARDELIN_GUEST_TIMEOUT (seconds, default 600) bounds the
+# scenario writes. VARDELIN_GUEST_FILES (blank-separated paths) are copied to
+# /scratch/files/, for files a scenario needs that are not under tests/ (a
+# benchmark and its program, say). VARDELIN_GUEST_TIMEOUT (seconds, default 600) bounds the
 # machine; the guest gives up 40 s before, so its journal is still written.
 set -euo pipefail
 export LC_ALL=C
@@ -91,6 +93,10 @@ for deb in ${VARDELIN_GUEST_DEBS:-}; do
     exit 1
   fi
   cp "$deb" "$scratch/debs/"
+done
+for file in ${VARDELIN_GUEST_FILES:-}; do
+  mkdir -p "$scratch/files"
+  cp "$file" "$scratch/files/" || { echo "FAIL: no file $file (VARDELIN_GUEST_FILES)"; exit 1; }
 done
 {
   printf 'export SCRATCH=/scratch VARDELIN_GUEST_TOOLS=/scratch/tools\n'
