@@ -202,14 +202,11 @@ EOF
   export WAYLAND_DISPLAY
 }
 
-# Debian's weston 10 has no seatd support: vardelin_launcher, as root, opens
-# the devices for it while it runs as the test user.
-guest_start_weston() {
-  local config=$GUEST_HOME/weston.ini
-  guest_has_tool vardelin_launcher || return 1
-  # bochs offers 1280x800 among its modes; idle-time 0 keeps the screen on;
-  # without acceleration a relative move of N moves N pixels.
-  cat >"$config" <<'EOF'
+# guest_weston_ini FILE: weston's configuration for the test machines. bochs
+# offers 1280x800 among its modes; idle-time 0 keeps the screen on; without
+# acceleration a relative move of N moves N pixels.
+guest_weston_ini() {
+  cat >"$1" <<'EOF'
 [core]
 idle-time=0
 
@@ -220,6 +217,14 @@ mode=1280x800
 [libinput]
 accel-profile=flat
 EOF
+}
+
+# Debian's weston 10 has no seatd support: vardelin_launcher, as root, opens
+# the devices for it while it runs as the test user.
+guest_start_weston() {
+  local config=$GUEST_HOME/weston.ini
+  guest_has_tool vardelin_launcher || return 1
+  guest_weston_ini "$config"
   chown "$GUEST_UID:$GUEST_UID" "$config"
   (exec "$GUEST_TOOLS/vardelin_launcher" "${guest_as_user[@]}" \
     weston --config="$config" --backend=drm-backend.so --use-pixman --shell=kiosk-shell.so \

@@ -34,19 +34,6 @@ wevs=("$log")
 
 step_started=$(guest_elapsed_ms)
 echo "time: boot to the logged-in session $step_started ms"
-step() {
-  local now
-  now=$(guest_elapsed_ms)
-  echo "time: $1 $((now - step_started)) ms"
-  step_started=$now
-}
-die() {
-  echo "FAIL: $*"
-  for file in "$SCRATCH"/program*.log; do
-    [ -f "$file" ] && { echo "--- $file"; tail -n 30 "$file"; }
-  done
-  exit 1
-}
 
 # The desktop entry's command, its field codes dropped.
 entry_command() {

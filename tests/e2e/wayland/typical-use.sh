@@ -23,19 +23,6 @@ source "$here/../checks.sh"
 source "$here/use-checks.sh"
 
 step_started=$(guest_elapsed_ms)
-step() {
-  local now
-  now=$(guest_elapsed_ms)
-  echo "time: $1 $((now - step_started)) ms"
-  step_started=$now
-}
-die() {
-  echo "FAIL: $*"
-  for log in "$SCRATCH"/program*.log; do
-    [ -f "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }
-  done
-  exit 1
-}
 
 start_session_bus() {
   local bus=$GUEST_RUNTIME_DIR/bus

@@ -1,7 +1,26 @@
 # What the Wayland end-to-end scripts read from wev's logs and ask of the
-# window over AT-SPI; sourced by a scenario that already sourced ../checks.sh.
-# The scenario sets `wevs` (the wev logs the buttons are read from) and
-# `REMOTE` (the AT-SPI helper's answer and command descriptors).
+# window over AT-SPI; sourced by a scenario that already sourced ../checks.sh
+# and the guest's session.sh. The scenario sets `wevs` (the wev logs the
+# buttons are read from), `REMOTE` (the AT-SPI helper's answer and command
+# descriptors) and `step_started` (the guest's time of its start, in ms).
+
+# step NAME: how long the step since the last one took.
+step() {
+  local now
+  now=$(guest_elapsed_ms)
+  echo "time: $1 $((now - step_started)) ms"
+  step_started=$now
+}
+
+# die WHY: the failure, the program's last words, and the scenario's end.
+die() {
+  local file
+  echo "FAIL: $*"
+  for file in "$SCRATCH"/program*.log; do
+    [ -f "$file" ] && { echo "--- $file"; tail -n 30 "$file"; }
+  done
+  exit 1
+}
 
 # The surface point wev saw last, as "X Y" in whole pixels.
 pointer_at() {

@@ -94,19 +94,7 @@ EOF
 
 desktop_start_weston() {
   local config=$HOME/weston.ini
-  # idle-time 0 keeps the screen on; without acceleration a relative move of
-  # N moves N pixels.
-  cat >"$config" <<'EOF'
-[core]
-idle-time=0
-
-[output]
-name=Virtual-1
-mode=1280x800
-
-[libinput]
-accel-profile=flat
-EOF
+  guest_weston_ini "$config"
   weston --config="$config" --backend=drm --renderer=pixman --shell=kiosk \
     --socket=wayland-weston --continue-without-input >"$SCRATCH/weston.log" 2>&1 &
   GUEST_COMPOSITOR_PID=$!
