@@ -4,15 +4,19 @@
 // machine falls on both alike. Each click is MoveCursor, SendButton(LeftDown),
 // SendButton(LeftUp) on a WaylandDesktopInput, wired as the program wires it.
 //
-// The time is the compositor's own: wev prints the stamp (ms) the compositor
-// put on each button event, and mutter stamps with CLOCK_MONOTONIC, which is
-// where the call's time is read too. So the figures hold no delay of wev's or
-// of this process's in reading wev's output. The press's stamp is shown
-// beside: one before the call would mean the clocks are not the same.
-//
+// Two times are taken for each click, from the call on:
+// - the compositor's stamp on the release: wev prints the stamp (ms) the
+//   compositor put on each button event, and mutter stamps with
+//   CLOCK_MONOTONIC, which is where the call's time is read too. The press's
+//   stamp is shown beside: one before the call would mean the clocks are not
+//   the same. A stamp says when the event was made, not when the compositor
+//   handed it on: a uinput event keeps the kernel's time of its write;
+// - the time this process read the release from wev's output: when the
+//   compositor handed it on, late by wev's and this process's turns on the
+//   CPU, alike for both routes.
 // libinput holds back a release that comes within 25 ms of its press (its
-// debouncing of bouncing buttons): uinput's release goes through libinput,
-// the desktop's own pointer does not.
+// debouncing of bouncing buttons), with the release's own stamp: uinput's
+// release goes through libinput, the desktop's own pointer does not.
 //
 // The first start asks the user in the desktop's dialog; the permission is
 // kept as the program keeps it (its restore token), so later runs ask no more.
@@ -144,6 +148,7 @@ struct Route {
   std::vector<double> release_ms{};   // the release's stamp after the call
   std::vector<double> press_ms{};     // the press's stamp after the call
   std::vector<double> returned_ms{};  // until the three calls returned
+  std::vector<double> read_ms{};      // until this process read the release
   int lost = 0;                       // no press and release in time
   int elsewhere = 0;                  // released at another point
 };
@@ -156,6 +161,7 @@ class Bench {
     wev_.Drain();
     std::this_thread::sleep_for(Milliseconds(options_.pause_ms));
     const double call = MonotonicMs();
+    const WevStamps::Clock::time_point start = WevStamps::Clock::now();
     route.input.MoveCursor(to);
     route.input.SendButton(MouseButton::LeftDown);
     route.input.SendButton(MouseButton::LeftUp);
@@ -173,6 +179,8 @@ class Bench {
       route.release_ms.push_back(StampAfter(seen->released, call));
       route.press_ms.push_back(StampAfter(seen->pressed, call));
       route.returned_ms.push_back(returned - call);
+      route.read_ms.push_back(
+          std::chrono::duration<double, std::milli>(seen->read - start).count());
     }
   }
 
@@ -186,25 +194,29 @@ class Bench {
 };
 
 void PrintFigures(const std::vector<Route>& routes, int runs) {
-  std::printf("%-28s %7s %8s %8s %8s %8s %8s %8s %9s  %s\n", "route", "landed", "median", "p90",
-              "min", "max", "press", "min pr.", "returned", "lost/elsewhere");
+  std::printf("%-28s %7s %8s %8s %8s %8s %8s %8s %9s %9s %9s  %s\n", "route", "landed", "median",
+              "p90", "min", "max", "press", "min pr.", "returned", "read", "read p90",
+              "lost/elsewhere");
   for (const Route& route : routes) {
     const std::vector<double>& ms = route.release_ms;
     const std::string landed = std::to_string(ms.size()) + "/" + std::to_string(runs);
     std::printf("%-28s %7s ", route.name.c_str(), landed.c_str());
     if (ms.empty()) {
-      std::printf("%8s %8s %8s %8s %8s %8s %9s ", "-", "-", "-", "-", "-", "-", "-");
+      std::printf("%8s %8s %8s %8s %8s %8s %9s %9s %9s ", "-", "-", "-", "-", "-", "-", "-", "-",
+                  "-");
     } else {
-      std::printf("%8.1f %8.1f %8.0f %8.0f %8.1f %8.0f %9.2f ", Median(ms), Percentile(ms, 0.9),
-                  Least(ms), *std::max_element(ms.begin(), ms.end()), Median(route.press_ms),
-                  Least(route.press_ms), Median(route.returned_ms));
+      std::printf("%8.1f %8.1f %8.0f %8.0f %8.1f %8.0f %9.2f %9.2f %9.2f ", Median(ms),
+                  Percentile(ms, 0.9), Least(ms), *std::max_element(ms.begin(), ms.end()),
+                  Median(route.press_ms), Least(route.press_ms), Median(route.returned_ms),
+                  Median(route.read_ms), Percentile(route.read_ms, 0.9));
     }
     std::printf(" %d/%d\n", route.lost, route.elsewhere);
   }
   std::printf(
       "(ms from the call until the compositor's stamp on the release, as wev printed it; press: "
       "the same for the press, median and least; returned: the median until MoveCursor and the "
-      "two SendButton calls had returned)\n");
+      "two SendButton calls had returned; read: until this process read the release from wev, "
+      "median and p90)\n");
 }
 
 // True when the goal was met.
@@ -225,6 +237,14 @@ bool Judge(const Route& desktop, const Route& uinput) {
       "goal, the desktop's release stamped at most %.0f ms after the call and at least %.0f ms "
       "ahead of uinput's (medians): %.1f ms after, %.1f ms ahead: %s\n",
       kGoalReleaseMs, kGoalLeadMs, ours, lead, met ? "met" : "not met");
+  // The same measure on the time the release was handed on, which holds
+  // what the stamps leave out (libinput's hold on uinput's release).
+  const double read = Median(desktop.read_ms);
+  const double read_lead = Median(uinput.read_ms) - read;
+  std::printf(
+      "the same on the time read from wev (medians): the desktop's release %.1f ms after the "
+      "call, %.1f ms ahead of uinput's: %s\n",
+      read, read_lead, read <= kGoalReleaseMs && read_lead >= kGoalLeadMs ? "met" : "not met");
   return met;
 }
 

@@ -127,7 +127,7 @@ void WevStamps::Parse(std::string_view line) {
   last_release_serial_ = number;
   released_ = true;
   if (pressed_ && pointer_) {
-    release_ = StampedClick{*pointer_, *pressed_, Stamp(*time)};
+    release_ = StampedClick{*pointer_, *pressed_, Stamp(*time), Clock::now()};
   }
   pressed_.reset();
 }

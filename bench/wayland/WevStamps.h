@@ -9,18 +9,22 @@
 #include <string>
 #include <string_view>
 
-// A left click as wev printed it: where the pointer was at the release, and
-// the compositor's time stamps (ms) of the press and of the release.
+// A left click as wev printed it: where the pointer was at the release, the
+// compositor's time stamps (ms) of the press and of the release, and when
+// this process read the release.
 struct StampedClick {
   SurfacePoint at;
   std::uint32_t pressed = 0;
   std::uint32_t released = 0;
+  std::chrono::steady_clock::time_point read;
 };
 
 // What wev prints about the pointer, read from its standard output as it
 // comes, keeping the time stamps the compositor put on each button event
-// rather than the time this process read them: reading wev's output lags by
-// wev's and this process's turns on the CPU, which the stamps do not.
+// beside the time this process read them. The stamp is the time the event was
+// made, which may be long before the compositor hands it on (libinput keeps
+// the kernel's time on a release it held back); the time read is when it was
+// handed on, late by wev's and this process's turns on the CPU.
 // wev binds a new wl_pointer whenever the seat's devices change and then
 // prints every event once per binding, so a button counts once per serial.
 class WevStamps {

@@ -29,10 +29,13 @@ out=$SCRATCH/bench.out
 # Where wev's surface begins on the desktop, in $wev_x $wev_y, from the
 # surface point wev reports near the output's middle (as desktop-use.sh finds
 # it): a report counts once a move of one pixel more shows as one pixel more.
+# Run by guest_wait_for.
+# shellcheck disable=SC2317
+wev_has_pointer() { [ -n "$(pointer_at "$log")" ]; }
 locate_wev() {
   local x=640 y=400 sx sy
   desktop_pointer_to "$x" "$y" || return 1
-  guest_wait_for "the pointer in wev" 30 test -n "$(pointer_at "$log")" || return 1
+  guest_wait_for "the pointer in wev" 30 wev_has_pointer || return 1
   for _ in 1 2 3; do
     read -r sx sy <<<"$(pointer_at "$log")"
     guest_vinput "move 1 1" || return 1
