@@ -10,8 +10,16 @@
 
 namespace {
 
+// Asked to end first: a bus daemon that ends so takes its socket out of /tmp,
+// one that is killed leaves it there for good.
+constexpr int kEndPatienceMs = 5000;
+
 void StopProcess(QProcess& process) {
-  if (process.state() != QProcess::NotRunning) {
+  if (process.state() == QProcess::NotRunning) {
+    return;
+  }
+  process.terminate();
+  if (!process.waitForFinished(kEndPatienceMs)) {
     process.kill();
     process.waitForFinished(kPatienceMs);
   }
@@ -40,6 +48,15 @@ PrivateBusService::~PrivateBusService() {
   }
   StopProcess(service_);
   StopProcess(daemon_);
+}
+
+QString PrivateBusService::SocketPath() const {
+  for (const QString& part : address_.section(QLatin1Char(':'), 1).split(QLatin1Char(','))) {
+    if (part.startsWith(QStringLiteral("path="))) {
+      return part.mid(5);
+    }
+  }
+  return {};
 }
 
 testing::AssertionResult PrivateBusService::StartBus() {

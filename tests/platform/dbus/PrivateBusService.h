@@ -35,6 +35,8 @@ class PrivateBusService {
   void StopService();
 
   QDBusConnection Bus() const { return bus_; }
+  // The file of the bus's socket, from its address ("unix:path=FILE,guid=...").
+  QString SocketPath() const;
 
   // Calls a method of the stand-in's own test controls
   // (org.vardelin.test.StandIn at /org/vardelin/StandIn) and waits for its

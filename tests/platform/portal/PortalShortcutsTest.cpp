@@ -3,6 +3,7 @@
 #include "StandInPortal.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 
@@ -283,6 +284,19 @@ TEST_F(PortalShortcutsTest, TheClientClosesItsSessionWhenItGoes) {
                               kPatienceMs));
   EXPECT_EQ(stand_in_.Received()["close"].toArray(), QJsonArray{stand_in_.SessionPath(kToken)});
   EXPECT_EQ(lost_, 0);
+}
+
+// The test buses end as asked, taking their sockets out of /tmp; killed,
+// each left one there for good.
+TEST(PrivateBus, ABusThatEndsLeavesNoSocketBehind) {
+  QString socket;
+  {
+    PrivateBusService bus(QStringLiteral("org.freedesktop.portal.Desktop"), QString());
+    ASSERT_TRUE(bus.StartBus());
+    socket = bus.SocketPath();
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "no socket at \"" << socket.toStdString() << '"';
+  }
+  EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
 }
 
 }  // namespace
