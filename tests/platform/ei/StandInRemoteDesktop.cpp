@@ -35,8 +35,12 @@ StandInRemoteDesktop::~StandInRemoteDesktop() {
     QDBusConnection::disconnectFromBus(name);
   }
   if (daemon_.state() != QProcess::NotRunning) {
-    daemon_.kill();
-    daemon_.waitForFinished(kStartMs);
+    // Asked first: a bus that ends so takes its socket out of /tmp.
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(kStartMs)) {
+      daemon_.kill();
+      daemon_.waitForFinished(kStartMs);
+    }
   }
 }
 
