@@ -8,23 +8,12 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../session.sh"
 source "$here/../../e2e/checks.sh"
+source "$here/../../e2e/wayland/use-checks.sh"
 
 step_started=$(guest_elapsed_ms)
 echo "time: boot $step_started ms (the guest's kernel start to this script)"
-step() {
-  local now
-  now=$(guest_elapsed_ms)
-  echo "time: $1 $((now - step_started)) ms"
-  step_started=$now
-}
 
-# The surface point wev saw last, as "X Y" in whole pixels.
-pointer_at() {
-  grep -E 'wl_pointer\] (enter|motion):' "$1" | tail -n1 |
-    sed -E 's/.*x, y: ([-0-9]+)\.[0-9]+, ([-0-9]+)\.[0-9]+$/\1 \2/'
-}
 
-pointer_moved_to() { [ "$(pointer_at "$1")" = "$2" ]; }
 
 # wev binds a new keyboard and pointer each time the seat's devices change,
 # so an event may appear once per binding: presence is what counts.

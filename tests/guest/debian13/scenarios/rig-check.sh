@@ -11,23 +11,12 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../desktop.sh"
 source "$here/../../../e2e/checks.sh"
+source "$here/../../../e2e/wayland/use-checks.sh"
 desktop=${1:?usage: rig-check.sh sway|weston|gnome|kde}
 
 step_started=$(guest_elapsed_ms)
 echo "time: boot to the logged-in session $step_started ms"
-step() {
-  local now
-  now=$(guest_elapsed_ms)
-  echo "time: $1 $((now - step_started)) ms"
-  step_started=$now
-}
 
-# The surface point wev saw last, as "X Y" in whole pixels.
-pointer_at() {
-  grep -E 'wl_pointer\] (enter|motion):' "$1" | tail -n1 |
-    sed -E 's/.*x, y: ([-0-9]+)\.[0-9]+, ([-0-9]+)\.[0-9]+$/\1 \2/'
-}
-pointer_moved_to() { [ "$(pointer_at "$1")" = "$2" ]; }
 saw() { grep -qE "$2" "$1"; }
 # The number of wl_pointer events wev printed.
 pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$1"; }
