@@ -73,7 +73,7 @@ box="0,0,${size/x/,}"
 
 echo "conditions: qemu TCG (no accelerator), $(nproc) vCPUs, 4 GiB;" \
   "$(gnome-shell --version 2>/dev/null);" \
-  "$(dpkg-query -W -f '${Package} ${Version}, ' 'libmutter-*' libinput10 libei1 xdg-desktop-portal \
+  "$(dpkg-query -W -f '${Package} ${Version}, ' libmutter-16-0 libinput10 libei1 xdg-desktop-portal \
     xdg-desktop-portal-gnome 2>/dev/null)" \
   "output box $box, wev's surface $surface"
 
@@ -84,7 +84,6 @@ timeout -k 5 900 systemd-run --user --scope --quiet --unit="app-gnome-$app_id-be
   --patience 300 >"$out" 2>&1 &
 bench_pid=$!
 
-# GNOME's "Remote Desktop" dialog, answered as a user would.
 pipes=$(mktemp -d "$XDG_RUNTIME_DIR/remote.XXXXXX")
 mkfifo "$pipes/in" "$pipes/out"
 /usr/bin/python3 "$tests/e2e/wayland/form_remote13.py" <"$pipes/in" >"$pipes/out" 2>>"$SCRATCH/remote.log" &
@@ -92,9 +91,18 @@ exec {remote_in}>"$pipes/in" {remote_out}<"$pipes/out"
 # use-checks.sh's `remote` talks through these.
 # shellcheck disable=SC2034
 REMOTE=("$remote_out" "$remote_in")
-if ! remote desktop-switch-on "Allow Remote Interaction" 240 || ! remote desktop-press "Share" 60; then
-  echo "FAIL: GNOME's Remote Desktop dialog was not answered"
-  kill "$bench_pid" 2>/dev/null
+# GNOME's "Remote Desktop" dialog, answered as a user would: over AT-SPI,
+# else on the keyboard (the switch, then "Share"), as it has the focus.
+answered_by_keyboard() {
+  local key
+  for key in tab space tab tab enter; do
+    guest_vinput "key $key" || return 1
+    sleep 1
+  done
+}
+if ! remote desktop-switch-on "Allow Remote Interaction" 180 || ! remote desktop-press "Share" 60; then
+  echo "the dialog was not answered over AT-SPI: on the keyboard instead"
+  answered_by_keyboard || kill "$bench_pid" 2>/dev/null
 fi
 exec {remote_in}>&- {remote_out}<&-
 

@@ -12,9 +12,10 @@
 # /scratch. It leaves scenario.log (the scenario's output), console.log (the
 # guest's console), journal.log (the guest's journal) and whatever the
 # scenario writes. VARDELIN_GUEST_FILES (blank-separated paths) are copied to
-# /scratch/files/, for files a scenario needs that are not under tests/ (a
-# benchmark and its program, say). VARDELIN_GUEST_TIMEOUT (seconds, default 600) bounds the
-# machine; the guest gives up 40 s before, so its journal is still written.
+# /scratch/files/: what a scenario needs from outside tests/ (a benchmark and
+# its program; scenarios/brought.sh runs such a script). VARDELIN_GUEST_TIMEOUT
+# (seconds, default 600) bounds the machine; the guest gives up 40 s before,
+# so its journal is still written.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
