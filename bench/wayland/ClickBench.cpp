@@ -27,6 +27,7 @@
 //   surface  wev's surface on the desktop
 //   N        timed clicks of each method (30); MS the pause before each (5);
 //   D,...    ydotool's delays in ms (100,300,600,1000)
+#include "ClickFigures.h"
 #include "WevStream.h"
 #include "desktop/NoticeBoard.h"
 #include "desktop/wayland/WaylandDesktopInput.h"
@@ -74,11 +75,6 @@ struct Options {
   int pause_ms = 5;
   std::vector<int> ydotool_delays{100, 300, 600, 1000};
 };
-
-bool ReadRect(const char* text, DesktopBox& rect) {
-  return std::sscanf(text, "%d,%d,%d,%d", &rect.left, &rect.top, &rect.width, &rect.height) == 4 &&
-         rect.width > 0 && rect.height > 0;
-}
 
 bool ReadDelays(const char* text, std::vector<int>& delays) {
   delays.clear();
@@ -207,18 +203,6 @@ class Bench {
   WevStream& wev_;
   const Options& options_;
 };
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 pid_t SpawnYdotoolClick(const std::string& delay) {
   return Spawn({"ydotool", "click", "--delay", delay, "1"});

@@ -28,7 +28,8 @@
 //   surface  wev's surface on the desktop
 //   N        timed clicks of each route (30); MS the pause before each (20);
 //   S        how long the desktop's dialog may wait for its answer (600)
-#include "WevStamps.h"
+#include "ClickFigures.h"
+#include "WevStream.h"
 #include "desktop/NoticeBoard.h"
 #include "desktop/ei/EiPointer.h"
 #include "desktop/portal/PortalRegistry.h"
@@ -77,11 +78,6 @@ struct Options {
   int patience_s = 600;
 };
 
-bool ReadRect(const char* text, DesktopBox& rect) {
-  return std::sscanf(text, "%d,%d,%d,%d", &rect.left, &rect.top, &rect.width, &rect.height) == 4 &&
-         rect.width > 0 && rect.height > 0;
-}
-
 bool ReadOptions(int argc, char** argv, Options& options) {
   bool box = false;
   bool surface = false;
@@ -125,18 +121,6 @@ double StampAfter(std::uint32_t stamp, double call_ms) {
   return static_cast<double>(static_cast<std::int32_t>(stamp - call));
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
 double Least(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
 }
@@ -155,19 +139,18 @@ struct Route {
 
 class Bench {
  public:
-  Bench(WevStamps& wev, const Options& options) : wev_(wev), options_(options) {}
+  Bench(WevStream& wev, const Options& options) : wev_(wev), options_(options) {}
 
   void Click(Route& route, ScreenPoint to, bool record) {
     wev_.Drain();
     std::this_thread::sleep_for(Milliseconds(options_.pause_ms));
     const double call = MonotonicMs();
-    const WevStamps::Clock::time_point start = WevStamps::Clock::now();
+    const WevStream::Clock::time_point start = WevStream::Clock::now();
     route.input.MoveCursor(to);
     route.input.SendButton(MouseButton::LeftDown);
     route.input.SendButton(MouseButton::LeftUp);
     const double returned = MonotonicMs();
-    const std::optional<StampedClick> seen =
-        wev_.AwaitRelease(WevStamps::Clock::now() + kLostAfter);
+    const std::optional<SeenClick> seen = wev_.AwaitRelease(WevStream::Clock::now() + kLostAfter);
     if (!record) {
       return;
     }
@@ -176,8 +159,8 @@ class Bench {
     } else if (!(seen->at == OnSurface(to))) {
       ++route.elsewhere;
     } else {
-      route.release_ms.push_back(StampAfter(seen->released, call));
-      route.press_ms.push_back(StampAfter(seen->pressed, call));
+      route.release_ms.push_back(StampAfter(seen->release_stamp, call));
+      route.press_ms.push_back(StampAfter(seen->press_stamp, call));
       route.returned_ms.push_back(returned - call);
       route.read_ms.push_back(
           std::chrono::duration<double, std::milli>(seen->read - start).count());
@@ -189,7 +172,7 @@ class Bench {
     return {point.x - options_.surface.left, point.y - options_.surface.top};
   }
 
-  WevStamps& wev_;
+  WevStream& wev_;
   const Options& options_;
 };
 
@@ -259,7 +242,7 @@ std::vector<ScreenPoint> Targets(const DesktopBox& surface) {
           {centre.x - 150, centre.y + 80}};
 }
 
-int RunBench(WevStamps& wev, const Options& options, WaylandDesktopInput& desktop,
+int RunBench(WevStream& wev, const Options& options, WaylandDesktopInput& desktop,
              WaylandDesktopInput& uinput) {
   std::vector<Route> routes;
   routes.push_back({"desktop's pointer (libei)", desktop});
@@ -323,7 +306,7 @@ int main(int argc, char** argv) {
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> copy(
       options.wev_log.empty() ? nullptr : std::fopen(options.wev_log.c_str(), "w"), &std::fclose);
-  WevStamps wev(fd, copy.get());
+  WevStream wev(fd, copy.get());
 
   NoticeBoard notices;
   notices.Listen(

@@ -42,6 +42,12 @@ std::optional<SurfacePoint> PointIn(std::string_view line) {
   return SurfacePoint{static_cast<int>(std::lround(*x)), static_cast<int>(std::lround(*y))};
 }
 
+// wev prints the protocol's unsigned 32-bit stamp with %d: a stamp past 2^31
+// ms (24 days of uptime) shows negative, and is the same stamp modulo 2^32.
+std::uint32_t Stamp(double printed) {
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(printed));
+}
+
 }  // namespace
 
 WevStream::WevStream(int fd, std::FILE* copy) : fd_(fd), copy_(copy) {}
@@ -103,13 +109,15 @@ void WevStream::Parse(std::string_view line) {
   const std::optional<double> serial = NumberAfter(event, "serial: ");
   const std::optional<double> button = NumberAfter(event, "; button: ");
   const std::optional<double> state = NumberAfter(event, "state: ");
+  const std::optional<double> time = NumberAfter(event, "; time: ");
   // 272 is the kernel's BTN_LEFT.
-  if (!serial || !button || !state || *button != 272) {
+  if (!serial || !time || !button || !state || *button != 272) {
     return;
   }
   if (*state != 0) {
     if (!pressed_) {
       pressed_ = Clock::now();
+      press_stamp_ = Stamp(*time);
     }
     return;
   }
@@ -120,7 +128,7 @@ void WevStream::Parse(std::string_view line) {
   last_release_serial_ = number;
   released_ = true;
   if (pressed_ && pointer_) {
-    release_ = SeenClick{*pointer_, *pressed_};
+    release_ = SeenClick{*pointer_, *pressed_, Clock::now(), press_stamp_, Stamp(*time)};
   }
   pressed_.reset();
 }

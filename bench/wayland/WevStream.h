@@ -14,11 +14,18 @@ struct SurfacePoint {
   friend bool operator==(const SurfacePoint&, const SurfacePoint&) = default;
 };
 
-// A click as wev printed it: where the pointer was at the release, and when
-// this process read the press.
+// A click as wev printed it: where the pointer was at the release, when this
+// process read the press and the release, and the compositor's time stamps
+// (ms) of both. A stamp is the time the event was made, which may be long
+// before the compositor hands it on (libinput keeps the kernel's time on a
+// release it held back); the time read is when it was handed on, late by
+// wev's and this process's turns on the CPU.
 struct SeenClick {
   SurfacePoint at;
   std::chrono::steady_clock::time_point pressed;
+  std::chrono::steady_clock::time_point read;
+  std::uint32_t press_stamp = 0;
+  std::uint32_t release_stamp = 0;
 };
 
 // What wev prints about the pointer, read from its standard output as it
@@ -59,6 +66,7 @@ class WevStream {
   std::optional<SurfacePoint> pointer_;
   std::optional<std::uint32_t> last_release_serial_;
   std::optional<Clock::time_point> pressed_;
+  std::uint32_t press_stamp_ = 0;
   bool released_ = false;
   std::optional<SeenClick> release_;
 };
