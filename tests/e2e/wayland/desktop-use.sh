@@ -67,36 +67,54 @@ start_as_desktop() {
 }
 starts=0
 
-wev_has_pointer() { [ -n "$(pointer_at "$log")" ]; }
+pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$log"; }
+pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
 
 # Where wev's surface begins on the desktop, in $wev_x $wev_y: read from the
 # surface point wev reports near the output's middle, where every desktop
 # here places it (read before the program's window can be there). A report
 # counts once a move of one pixel more shows in wev as one pixel more: the
-# one before may have been stale.
+# one before may have been stale. Where no report comes at all (KWin, just
+# after wev came, sometimes loses the way back from the corner), the pointer
+# goes there again.
 locate_wev() {
-  local x=640 y=400 sx sy tries
-  desktop_pointer_to "$x" "$y" || return 1
-  guest_wait_for "the pointer in wev" 30 wev_has_pointer || return 1
+  local x y sx sy tries steps before
   for tries in 1 2 3; do
-    read -r sx sy <<<"$(pointer_at "$log")"
-    guest_vinput "move 1 1" || return 1
-    x=$((x + 1)) y=$((y + 1))
-    if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
-      >/dev/null; then
-      wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1))
-      return 0
-    fi
+    x=640 y=400
+    before=$(pointer_events)
+    desktop_pointer_to "$x" "$y" || return 1
+    guest_wait_for "the pointer in wev" 10 pointer_events_more_than "$before" >/dev/null || continue
+    for steps in 1 2 3; do
+      read -r sx sy <<<"$(pointer_at "$log")"
+      guest_vinput "move 1 1" || return 1
+      x=$((x + 1)) y=$((y + 1))
+      if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
+        >/dev/null; then
+        wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1)) pointer_x=$x pointer_y=$y
+        return 0
+      fi
+    done
   done
   echo "FAIL: wev did not follow the pointer near the output's middle"
   return 1
 }
 
+# wev has the keyboard and the compositor passes the machine's devices on: a
+# Shift typed there shows in wev before the pointer is moved (wev prints the
+# kernel's key codes plus 8).
+wev_saw_shift() { grep -q 'key: 50; state: 0' "$log"; }
+wev_has_the_keyboard() {
+  guest_vinput "key shift" && guest_wait_for "Shift to reach wev" 30 wev_saw_shift
+}
+
 # True when the pointer, moved to the desktop point X,Y, shows in wev there:
-# no other window covers the point.
+# no other window covers the point. From where locate_wev left it, by
+# relative moves only: KWin at times loses a move that follows one into a
+# corner.
 wev_shows() {
-  desktop_pointer_to "$1" "$2" &&
-    guest_wait_for "wev to show the pointer at $1,$2" 10 pointer_moved_to "$log" "$(($1 - wev_x)) $(($2 - wev_y))"
+  guest_vinput "move $(($1 - pointer_x)) $(($2 - pointer_y))" || return 1
+  pointer_x=$1 pointer_y=$2
+  guest_wait_for "wev to show the pointer at $1,$2" 10 pointer_moved_to "$log" "$(($1 - wev_x)) $(($2 - wev_y))"
 }
 
 # Two desktop points over wev and clear of the program's window, in $first
@@ -188,7 +206,7 @@ step vinput
 # comes after the program.
 if [ "$desktop" != weston ]; then
   guest_start_wev "$log" || exit 1
-  locate_wev || die "wev is not in the output's middle"
+  wev_has_the_keyboard && locate_wev || die "wev is not in the output's middle"
   step wev
 fi
 
@@ -221,7 +239,7 @@ case $remote_answer in
 esac
 if [ "$desktop" = weston ]; then
   guest_start_wev "$log" || exit 1
-  locate_wev || die "wev is not in the output's middle"
+  wev_has_the_keyboard && locate_wev || die "wev is not in the output's middle"
   step wev
 fi
 
