@@ -2,7 +2,8 @@
 // the socket the RemoteDesktop portal hands out) and through our uinput
 // device, in one run and taking turns click by click, so a slow moment of the
 // machine falls on both alike. Each click is MoveCursor, SendButton(LeftDown),
-// SendButton(LeftUp) on a WaylandDesktopInput, wired as the program wires it.
+// SendButton(LeftUp) and the wait after it on a WaylandDesktopInput, wired as
+// the program wires it.
 //
 // Two times are taken for each click, from the call on:
 // - the compositor's stamp on the release: wev prints the stamp (ms) the
@@ -131,7 +132,7 @@ struct Route {
   WaylandDesktopInput& input;
   std::vector<double> release_ms{};   // the release's stamp after the call
   std::vector<double> press_ms{};     // the press's stamp after the call
-  std::vector<double> returned_ms{};  // until the three calls returned
+  std::vector<double> returned_ms{};  // until the calls and the wait returned
   std::vector<double> read_ms{};      // until this process read the release
   int lost = 0;                       // no press and release in time
   int elsewhere = 0;                  // released at another point
@@ -149,6 +150,7 @@ class Bench {
     route.input.MoveCursor(to);
     route.input.SendButton(MouseButton::LeftDown);
     route.input.SendButton(MouseButton::LeftUp);
+    route.input.Wait(0);  // as the program waits after every entry
     const double returned = MonotonicMs();
     const std::optional<SeenClick> seen = wev_.AwaitRelease(WevStream::Clock::now() + kLostAfter);
     if (!record) {
@@ -197,8 +199,9 @@ void PrintFigures(const std::vector<Route>& routes, int runs) {
   }
   std::printf(
       "(ms from the call until the compositor's stamp on the release, as wev printed it; press: "
-      "the same for the press, median and least; returned: the median until MoveCursor and the "
-      "two SendButton calls had returned; read: until this process read the release from wev, "
+      "the same for the press, median and least; returned: the median until MoveCursor, the "
+      "two SendButton calls and a Wait(0) had returned; read: until this process read the release "
+      "from wev, "
       "median and p90)\n");
 }
 

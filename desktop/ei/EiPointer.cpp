@@ -178,16 +178,26 @@ void EiPointer::SessionActive(bool active) {
 
 void EiPointer::Frame() {
   ei_device_frame(device_.get(), ei_now(context_.get()));
-  AwaitTaken();
+  // A write that found the desktop gone has dropped libei's connection; the
+  // next write must not go to a device libei has let go.
+  HandleQueued();
+  unflushed_ = connected_;
 }
 
 // The desktop stamps input with the time it reads it, not the time it was
-// written. The runner's waits start when Move or Button return, so a desktop
-// that read a release late and the next press on time would show its clients
-// a gap shorter than the wait. Its answer to a round trip comes after it has
-// read everything before it. Whatever else it says meanwhile is handled as
-// always, so a disconnect ends the wait at once (libei answers for a desktop
-// that is gone).
+// written. The runner's waits start when Flush returns, so a desktop that
+// read a release late and the next press on time would show its clients a
+// gap shorter than the wait. Its answer to a round trip comes after it has
+// read everything before it. One round trip covers all written since the
+// last, so a click costs one, not one per event.
+void EiPointer::Flush() {
+  if (std::exchange(unflushed_, false)) {
+    AwaitTaken();
+  }
+}
+
+// Whatever else the desktop says meanwhile is handled as always, so a
+// disconnect ends the wait at once (libei answers for a desktop that is gone).
 void EiPointer::AwaitTaken() {
   // A write that found the desktop gone has dropped libei's connection, and
   // a round trip on a dropped connection would crash inside libei.

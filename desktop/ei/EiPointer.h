@@ -30,8 +30,9 @@ struct EiUnref {
 // out (the RemoteDesktop portal's ConnectToEIS): absolute moves in the
 // desktop's logical pixels and left and right buttons. The desktop, not this
 // program, decides which session the input reaches. Runs on the thread of
-// Qt's loop, which reads the socket. Move and Button return once the desktop
-// has taken what they wrote, or after a bound when it does not answer.
+// Qt's loop, which reads the socket. Move and Button write and return; Flush
+// returns once the desktop has taken what they wrote, or after a bound when
+// it does not answer.
 class EiPointer : public VirtualPointer {
  public:
   // `ready` is told once a device can be written for the first time; `lost`
@@ -44,6 +45,7 @@ class EiPointer : public VirtualPointer {
 
   void Move(ScreenPoint point) override;
   void Button(MouseButton transition) override;
+  void Flush() override;
   void SessionActive(bool active) override;
 
   // Whether events written now reach the desktop.
@@ -72,6 +74,8 @@ class EiPointer : public VirtualPointer {
   bool session_active_ = true;
   bool emulating_ = false;
   bool connected_ = true;
+  // Written since the desktop last answered a round trip.
+  bool unflushed_ = false;
   std::uint32_t sequence_ = 0;
   // The round trip being waited for; null once its answer came.
   struct ei_ping* awaited_ = nullptr;

@@ -14,6 +14,9 @@ class VirtualPointer {
 
   virtual void Move(ScreenPoint point) = 0;
   virtual void Button(MouseButton transition) = 0;
+  // Returns once the compositor has read what was written so far, within a
+  // bound. A device whose events are stamped when written needs nothing.
+  virtual void Flush() {}
   // Whether our login session is the one in front. A device that lives on
   // while another session is in front writes nothing meanwhile, so nothing
   // waits to be played into a session once it comes back. Devices that go

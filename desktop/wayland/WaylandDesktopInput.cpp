@@ -147,6 +147,11 @@ void WaylandDesktopInput::SendButton(MouseButton transition) {
 }
 
 void WaylandDesktopInput::Wait(std::uint32_t milliseconds) {
+  // A wait is the time between what the desktop's clients see, so it starts
+  // once the desktop has read what came before it.
+  if (VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : pointer_.get()) {
+    pointer->Flush();
+  }
   PosixWait(milliseconds);
 }
 

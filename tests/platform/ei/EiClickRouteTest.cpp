@@ -89,7 +89,7 @@ TEST_F(EiClickRouteTest, TheFirstStartAsksAndKeepsTheTokenTheSecondPassesIt) {
   desktop_->MoveCursor({100, 200});
   desktop_->SendButton(MouseButton::LeftDown);
   desktop_->SendButton(MouseButton::LeftUp);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log().size() >= 7; }, kPatienceMs));
+  desktop_->Wait(0);  // the wait after a click starts once the desktop has it
   EXPECT_EQ(eis_.TakeLog(), (Log{"start", "move 100,200", "frame", "button 272 down", "frame",
                                  "button 272 up", "frame"}));
   EXPECT_TRUE(uinput_.Log().empty()) << "no uinput device beside the desktop's pointer";

@@ -96,43 +96,51 @@ TEST(EiPointer, WritesNothingWhileTheSessionIsAway) {
   EXPECT_EQ(desktop.ready, 1) << "ready is told once";
 }
 
-// The runner's waits start when a call returns; the desktop stamps what it
+// The runner's waits start when Flush returns; the desktop stamps what it
 // reads with the time it reads it. So nothing is left for it to read then.
-TEST(EiPointer, EachEventIsTakenByTheDesktopBeforeTheCallReturns) {
+TEST(EiPointer, EverythingWrittenIsTakenByTheDesktopBeforeFlushReturns) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitWritable());
-  desktop.pointer.Move({100, 200});
-  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"move 100,200", "frame"}));
-  desktop.pointer.Button(MouseButton::LeftDown);
-  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 down", "frame"}));
-  desktop.pointer.Button(MouseButton::LeftUp);
-  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 up", "frame"}));
+  for (const ScreenPoint point : {ScreenPoint{100, 200}, ScreenPoint{300, 400}}) {
+    desktop.pointer.Move(point);
+    desktop.pointer.Button(MouseButton::LeftDown);
+    desktop.pointer.Button(MouseButton::LeftUp);
+    desktop.pointer.Flush();
+    const std::string move = "move " + std::to_string(point.x) + "," + std::to_string(point.y);
+    EXPECT_EQ(desktop.eis.TakeLog(),
+              (Log{move, "frame", "button 272 down", "frame", "button 272 up", "frame"}));
+  }
 }
 
-// A desktop that does not read costs a call the bound, not the program.
-TEST(EiPointer, ACallReturnsWhenTheDesktopDoesNotAnswerAndTheNextStillWorks) {
+// A desktop that does not read costs a flush the bound, not the program.
+TEST(EiPointer, AFlushReturnsWhenTheDesktopDoesNotAnswerAndTheNextStillWorks) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitWritable());
   desktop.eis.Hold();
   desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.Flush();
   EXPECT_TRUE(desktop.eis.TakeLog().empty()) << "the desktop read nothing";
   EXPECT_TRUE(desktop.pointer.Writable());
   desktop.eis.Resume();
   desktop.pointer.Button(MouseButton::LeftUp);
+  desktop.pointer.Flush();
   EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 down", "frame", "button 272 up", "frame"}));
   EXPECT_EQ(desktop.lost, 0);
 }
 
-// What the desktop says while a call waits is heard then, not only once
+// What the desktop says while a flush waits is heard then, not only once
 // Qt's loop runs again.
-TEST(EiPointer, TheDesktopEndingTheConnectionDuringACallIsToldWithinIt) {
+TEST(EiPointer, TheDesktopEndingTheConnectionBeforeAFlushIsToldWithinIt) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitWritable());
   desktop.eis.Disconnect();
   desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.Button(MouseButton::LeftUp);
+  desktop.pointer.Flush();
   EXPECT_EQ(desktop.lost, 1);
   EXPECT_FALSE(desktop.pointer.Writable());
-  desktop.pointer.Button(MouseButton::LeftUp);  // goes nowhere, and does not wait
+  desktop.pointer.Button(MouseButton::LeftDown);  // goes nowhere, and does not wait
+  desktop.pointer.Flush();
   EXPECT_EQ(desktop.lost, 1);
 }
 

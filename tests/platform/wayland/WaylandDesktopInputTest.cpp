@@ -178,6 +178,26 @@ TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointO
   EXPECT_EQ(desktop.ReadCursorAtHold(), std::nullopt) << "a point is held once";
 }
 
+// The desktop's pointer is read by the desktop when it gets to it, and
+// stamped then: a wait starts once it has read what came before.
+TEST(WaylandDesktopInput, AWaitStartsOnceTheDesktopsPointerHasBeenRead) {
+  struct RecordingPointer : VirtualPointer {
+    void Move(ScreenPoint) override { calls.push_back("move"); }
+    void Button(MouseButton) override { calls.push_back("button"); }
+    void Flush() override { calls.push_back("flush"); }
+    Log calls;
+  } pointer;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
+                              WaylandDesktopInput::Route::Undecided);
+  desktop.RouteThroughDesktop(pointer);
+  desktop.MoveCursor({1, 2});
+  desktop.SendButton(MouseButton::LeftDown);
+  desktop.SendButton(MouseButton::LeftUp);
+  desktop.Wait(0);
+  EXPECT_EQ(pointer.calls, (Log{"move", "button", "button", "flush"}));
+}
+
 TEST(UinputPointer, AMissingDeviceIsAnError) {
   EXPECT_THROW(UinputPointer({0, 0, 10, 10}, "/nonexistent/uinput"), std::system_error);
 }
