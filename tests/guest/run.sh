@@ -65,7 +65,7 @@ echo "scratch: $scratch"
 # the standard VGA gives the DRM device (bochs) that weston's drm backend needs.
 started=$(date +%s%N)
 status=0
-timeout -k 10 "${VARDELIN_GUEST_TIMEOUT:-540}" qemu-system-x86_64 \
+guest_boot "$scratch" timeout -k 10 "${VARDELIN_GUEST_TIMEOUT:-540}" qemu-system-x86_64 \
   -machine q35 -accel tcg -smp 2 -m 2048 \
   -nodefaults -no-user-config -vga std -display none -nic none \
   -serial "file:$scratch/console.log" -monitor none -no-reboot \
@@ -73,7 +73,7 @@ timeout -k 10 "${VARDELIN_GUEST_TIMEOUT:-540}" qemu-system-x86_64 \
   -append "console=ttyS0 quiet panic=-1 vardelin.scratch=$scratch vardelin.kernel=$cache" \
   -virtfs "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap" \
   -virtfs "local,path=$scratch,mount_tag=scratch,security_model=none,multidevs=remap" \
-  </dev/null || status=$?
+  || status=$?
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 
 guest_verdict guest "$status" "$scratch" "${VARDELIN_GUEST_TIMEOUT:-540}" "$elapsed_ms"

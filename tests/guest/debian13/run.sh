@@ -113,7 +113,7 @@ started=$(date +%s%N)
 status=0
 # No accelerator here: TCG, two threads. q35's ACPI lets the guest power off;
 # the standard VGA is the display (bochs DRM) every desktop draws on.
-timeout -k 10 "$timeout" qemu-system-x86_64 \
+guest_boot "$scratch" timeout -k 10 "$timeout" qemu-system-x86_64 \
   -machine q35 -accel tcg -smp 2 -m 4096 \
   -nodefaults -no-user-config -vga std -display none -nic none \
   -serial "file:$scratch/console.log" -monitor none -no-reboot \
@@ -121,7 +121,7 @@ timeout -k 10 "$timeout" qemu-system-x86_64 \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 systemd.unit=multi-user.target systemd.show_status=false" \
   -virtfs "local,path=$cache/root,mount_tag=root13,security_model=none,readonly=on,multidevs=remap" \
   -virtfs "local,path=$scratch,mount_tag=scratch,security_model=none,multidevs=remap" \
-  </dev/null || status=$?
+  || status=$?
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 
 [ -f "$scratch/root.log" ] && grep -q . "$scratch/root.log" && { echo "--- root.log"; cat "$scratch/root.log"; }
