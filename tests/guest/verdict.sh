@@ -2,9 +2,9 @@
 
 # Runs the machine (the command given, qemu under its timeout) and returns
 # qemu's status. Under TCG a guest's kernel now and then dies while booting
-# (an int3 of its own code patching, hit by the other vCPU, about once in 50
-# boots): a boot that died before the scenario began ran nothing, and is made
-# again, twice at most. Its console is kept beside as console-bootN.log.
+# (an int3 of its own code patching, hit by the other vCPU; seen once in many
+# boots). A boot that died before the scenario began ran nothing, and is made
+# again, twice at most; its console is kept beside as console-bootN.log.
 #   guest_boot SCRATCH COMMAND...
 guest_boot() {
   local scratch=$1 boot status
