@@ -15,6 +15,7 @@ behalf (GTK windows of another process):
                                 portal's window, and switch it on
 """
 
+import faulthandler
 import os
 import sys
 
@@ -167,7 +168,13 @@ def answer(window, words):
             control.get_action_iface().do_action(0)
         return switched_on(control)
 
-    if not form_remote.wait_until(pressed if words[0] == "desktop-press" else switched, seconds):
+    # A call into another process that hangs past the wait shows where.
+    faulthandler.dump_traceback_later(seconds + 20, file=sys.stderr)
+    try:
+        found = form_remote.wait_until(pressed if words[0] == "desktop-press" else switched, seconds)
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    if not found:
         seen = ", ".join(repr(app.get_name()) for app in other_applications())
         dump_portal_windows()
         raise Failed(f"no enabled {name!r} in a portal's window within {seconds:g} s (applications: {seen})")
