@@ -201,8 +201,7 @@ void PrintFigures(const std::vector<Route>& routes, int runs) {
       "(ms from the call until the compositor's stamp on the release, as wev printed it; press: "
       "the same for the press, median and least; returned: the median until MoveCursor, the "
       "two SendButton calls and a Wait(0) had returned; read: until this process read the release "
-      "from wev, "
-      "median and p90)\n");
+      "from wev, median and p90)\n");
 }
 
 // True when the goal was met.

@@ -199,9 +199,8 @@ void EiPointer::Flush() {
 // Whatever else the desktop says meanwhile is handled as always, so a
 // disconnect ends the wait at once (libei answers for a desktop that is gone).
 void EiPointer::AwaitTaken() {
-  // A write that found the desktop gone has dropped libei's connection, and
-  // a round trip on a dropped connection would crash inside libei.
-  HandleQueued();
+  // A round trip on a connection libei has dropped would crash inside it;
+  // each write hears at once of a drop it caused (Frame).
   if (!connected_) {
     return;
   }
