@@ -26,30 +26,6 @@ out=$SCRATCH/bench.out
 [[ $runs =~ ^[1-9][0-9]*$ && $pause =~ ^[0-9]+$ ]] ||
   { echo "usage: ei-vs-uinput.sh [RUNS] [PAUSE_MS]"; exit 2; }
 
-# Where wev's surface begins on the desktop, in $wev_x $wev_y, from the
-# surface point wev reports near the output's middle (as desktop-use.sh finds
-# it): a report counts once a move of one pixel more shows as one pixel more.
-# Run by guest_wait_for.
-# shellcheck disable=SC2317
-wev_has_pointer() { [ -n "$(pointer_at "$log")" ]; }
-locate_wev() {
-  local x=640 y=400 sx sy
-  desktop_pointer_to "$x" "$y" || return 1
-  guest_wait_for "the pointer in wev" 30 wev_has_pointer || return 1
-  for _ in 1 2 3; do
-    read -r sx sy <<<"$(pointer_at "$log")"
-    guest_vinput "move 1 1" || return 1
-    x=$((x + 1)) y=$((y + 1))
-    if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
-      >/dev/null; then
-      wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1))
-      return 0
-    fi
-  done
-  echo "FAIL: wev did not follow the pointer near the output's middle"
-  return 1
-}
-
 desktop_start gnome || exit 1
 guest_start_vinput || exit 1
 desktop_leave_overview || exit 1
@@ -65,7 +41,7 @@ exec {hold}<>"$pipe"
 # shellcheck disable=SC2034
 GUEST_WEV_PID=$!
 guest_wait_for "wev to have the focus" 60 grep -qw activated "$log" || exit 1
-locate_wev || exit 1
+locate_wev "$log" || exit 1
 # wev is 640x480 on GNOME, placed in the output's middle.
 surface="$wev_x,$wev_y,640,480"
 size=$(desktop_output_size)

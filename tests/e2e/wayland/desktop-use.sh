@@ -67,38 +67,6 @@ start_as_desktop() {
 }
 starts=0
 
-pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$log"; }
-pointer_events_more_than() { [ "$(pointer_events)" -gt "$1" ]; }
-
-# Where wev's surface begins on the desktop, in $wev_x $wev_y: read from the
-# surface point wev reports near the output's middle, where every desktop
-# here places it (read before the program's window can be there). A report
-# counts once a move of one pixel more shows in wev as one pixel more: the
-# one before may have been stale. Where no report comes at all (KWin, just
-# after wev came, sometimes loses the way back from the corner), the pointer
-# goes there again.
-locate_wev() {
-  local x y sx sy tries steps before
-  for tries in 1 2 3; do
-    x=640 y=400
-    before=$(pointer_events)
-    desktop_pointer_to "$x" "$y" || return 1
-    guest_wait_for "the pointer in wev" 10 pointer_events_more_than "$before" >/dev/null || continue
-    for steps in 1 2 3; do
-      read -r sx sy <<<"$(pointer_at "$log")"
-      guest_vinput "move 1 1" || return 1
-      x=$((x + 1)) y=$((y + 1))
-      if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
-        >/dev/null; then
-        wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1)) pointer_x=$x pointer_y=$y
-        return 0
-      fi
-    done
-  done
-  echo "FAIL: wev did not follow the pointer near the output's middle"
-  return 1
-}
-
 # wev has the keyboard and the compositor passes the machine's devices on: a
 # Shift typed there shows in wev before the pointer is moved (wev prints the
 # kernel's key codes plus 8).
@@ -206,7 +174,7 @@ step vinput
 # comes after the program.
 if [ "$desktop" != weston ]; then
   guest_start_wev "$log" || exit 1
-  wev_has_the_keyboard && locate_wev || die "wev is not in the output's middle"
+  wev_has_the_keyboard && locate_wev "$log" || die "wev is not in the output's middle"
   step wev
 fi
 
@@ -239,7 +207,7 @@ case $remote_answer in
 esac
 if [ "$desktop" = weston ]; then
   guest_start_wev "$log" || exit 1
-  wev_has_the_keyboard && locate_wev || die "wev is not in the output's middle"
+  wev_has_the_keyboard && locate_wev "$log" || die "wev is not in the output's middle"
   step wev
 fi
 

@@ -28,6 +28,39 @@ pointer_at() {
     sed -E 's/.*x, y: ([-0-9]+)\.[0-9]+, ([-0-9]+)\.[0-9]+$/\1 \2/'
 }
 pointer_moved_to() { [ "$(pointer_at "$1")" = "$2" ]; }
+# The number of wl_pointer events wev printed.
+pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$1"; }
+pointer_events_more_than() { [ "$(pointer_events "$1")" -gt "$2" ]; }
+
+# locate_wev LOG: where wev's surface begins on the desktop, in $wev_x $wev_y,
+# and where the pointer is, in $pointer_x $pointer_y. Read from the surface
+# point wev reports near the output's middle, where every desktop here places
+# it. A report counts once a move of one pixel more shows in wev as one pixel
+# more: the one before may have been stale. Where no report comes at all
+# (KWin, just after wev came, sometimes loses the way back from the corner),
+# the pointer goes there again. Needs the Debian 13 machine's desktop.sh.
+locate_wev() {
+  local log=$1 x y sx sy tries steps before
+  for tries in 1 2 3; do
+    x=640 y=400
+    before=$(pointer_events "$log")
+    desktop_pointer_to "$x" "$y" || return 1
+    guest_wait_for "the pointer in wev" 10 pointer_events_more_than "$log" "$before" >/dev/null ||
+      continue
+    for steps in 1 2 3; do
+      read -r sx sy <<<"$(pointer_at "$log")"
+      guest_vinput "move 1 1" || return 1
+      x=$((x + 1)) y=$((y + 1))
+      if guest_wait_for "wev to follow the pointer" 10 pointer_moved_to "$log" "$((sx + 1)) $((sy + 1))" \
+        >/dev/null; then
+        wev_x=$((x - sx - 1)) wev_y=$((y - sy - 1)) pointer_x=$x pointer_y=$y
+        return 0
+      fi
+    done
+  done
+  echo "FAIL: wev did not follow the pointer near the output's middle"
+  return 1
+}
 
 # The buttons wev saw, one line each: TIME BUTTON STATE X Y WEV, where X Y is
 # the surface point of the last enter or motion before it. wev binds a pointer

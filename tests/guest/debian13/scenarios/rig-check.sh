@@ -18,9 +18,6 @@ step_started=$(guest_elapsed_ms)
 echo "time: boot to the logged-in session $step_started ms"
 
 saw() { grep -qE "$2" "$1"; }
-# The number of wl_pointer events wev printed.
-pointer_events() { grep -cE 'wl_pointer\] (enter|motion):' "$1"; }
-pointer_events_more_than() { [ "$(pointer_events "$1")" -gt "$2" ]; }
 
 # Into the bottom left corner (KDE opens its overview in the top left one),
 # where the compositor stops the pointer, then to the output's middle, where
