@@ -12,8 +12,12 @@
 namespace {
 
 constexpr char kClientName[] = "Vardelin";
-// A desktop that does not answer costs a click at most this much.
-constexpr std::chrono::milliseconds kRoundTripBound{500};
+// A desktop that does not answer costs a wait at most this much more. GNOME
+// reads our socket on its main thread and stamps each event as it reads it;
+// under load that thread stalls for seconds (2 s seen), and a wait that
+// started before the stall ended would show shorter to the desktop's
+// clients. The same bound a move waits for a device in the making.
+constexpr std::chrono::milliseconds kRoundTripBound{3000};
 
 std::vector<EiRegion> RegionsOf(ei_device* device) {
   std::vector<EiRegion> regions;
