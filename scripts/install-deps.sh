@@ -7,7 +7,7 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config zlib1g-dev
   qt6-base-dev qt6-qpa-plugins libx11-dev libxtst-dev
-  qt6-wayland libevdev-dev libxkbcommon-dev libwayland-dev qt6-base-private-dev
+  qt6-wayland libevdev-dev libxkbcommon-dev libwayland-dev wayland-protocols qt6-base-private-dev
 )
 test_packages=(
   make googletest libbenchmark-dev

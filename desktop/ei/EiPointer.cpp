@@ -233,6 +233,18 @@ void EiPointer::AwaitTaken() {
   awaited_ = nullptr;
 }
 
+std::vector<ScreenRect> EiPointer::Regions() const {
+  std::vector<ScreenRect> regions;
+  for (const EiRegion& region : regions_) {
+    regions.push_back({static_cast<std::int32_t>(region.x),
+                       static_cast<std::int32_t>(region.y),
+                       static_cast<std::int32_t>(region.width),
+                       static_cast<std::int32_t>(region.height),
+                       {}});
+  }
+  return regions;
+}
+
 void EiPointer::Move(ScreenPoint point) {
   if (!emulating_) {
     return;

@@ -28,7 +28,9 @@ struct EiUnref {
 
 // The desktop's own pointer, through libei on a socket the desktop handed
 // out (the RemoteDesktop portal's ConnectToEIS): absolute moves in the
-// desktop's logical pixels and left and right buttons. The desktop, not this
+// coordinates of the device's regions (the desktop's layout: logical pixels,
+// or physical ones where the desktop lays its screens out so) and left and
+// right buttons. The desktop, not this
 // program, decides which session the input reaches. Runs on the thread of
 // Qt's loop, which reads the socket. Move and Button write and return; Flush
 // returns once the desktop has taken what they wrote, or after a bound when
@@ -47,6 +49,7 @@ class EiPointer : public VirtualPointer {
   void Button(MouseButton transition) override;
   void Flush() override;
   void SessionActive(bool active) override;
+  std::vector<ScreenRect> Regions() const override;
 
   // Whether events written now reach the desktop.
   bool Writable() const { return emulating_; }

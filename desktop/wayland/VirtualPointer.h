@@ -2,16 +2,19 @@
 
 #include "desktop/DesktopInput.h"
 #include "desktop/wayland/PointerAxes.h"
+#include "desktop/wayland/ScreenMap.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A pointer device of our own that the compositor reads like a real one.
 class VirtualPointer {
  public:
   virtual ~VirtualPointer() = default;
 
+  // To a point in the desktop's coordinates, as the device takes them.
   virtual void Move(ScreenPoint point) = 0;
   virtual void Button(MouseButton transition) = 0;
   // Returns once the compositor has read what was written so far, within a
@@ -22,6 +25,9 @@ class VirtualPointer {
   // waits to be played into a session once it comes back. Devices that go
   // with the session never hear of it.
   virtual void SessionActive(bool /*active*/) {}
+  // The screens as the device takes them, where it tells them; a device that
+  // does not spans the desktop's layout.
+  virtual std::vector<ScreenRect> Regions() const { return {}; }
 };
 
 // Sleeps for the time given unless the device being made is no longer wanted;

@@ -14,11 +14,11 @@ constexpr auto kReadyBound = std::chrono::seconds(3);
 
 }  // namespace
 
-WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
+WaylandDesktopInput::WaylandDesktopInput(ScreenLayout screens, NoticeBoard& notices,
                                          ToWindowThread to_window, PointerFactory make, Route route)
     : notices_(notices),
       to_window_(std::move(to_window)),
-      box_(box),
+      screens_(std::move(screens)),
       route_(route),
       maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
         if (!to_window_) {
@@ -38,7 +38,7 @@ WaylandDesktopInput::WaylandDesktopInput(DesktopBox box, NoticeBoard& notices,
 void WaylandDesktopInput::MakePointer() {
   pointer_.reset();
   asked_ = std::chrono::steady_clock::now();
-  maker_.Ask(box_);
+  maker_.Ask(UinputBox());
 }
 
 void WaylandDesktopInput::DropPointers() {
@@ -69,9 +69,14 @@ void WaylandDesktopInput::RouteNowhere() {
   notices_.Withdraw(kNoUinputNotice);
 }
 
-void WaylandDesktopInput::SetDesktopBox(DesktopBox box) {
-  const bool same = box == box_ && (pointer_ != nullptr || maker_.Pending());
-  box_ = box;
+DesktopBox WaylandDesktopInput::UinputBox() const {
+  return BoxOf(screens_.desktop.empty() ? screens_.program : screens_.desktop);
+}
+
+void WaylandDesktopInput::SetScreens(ScreenLayout screens) {
+  const DesktopBox before = UinputBox();
+  screens_ = std::move(screens);
+  const bool same = UinputBox() == before && (pointer_ != nullptr || maker_.Pending());
   // The desktop's pointer follows the screens by itself.
   if (!same && session_active_ && route_ == Route::Uinput) {
     MakePointer();
@@ -132,8 +137,18 @@ void WaylandDesktopInput::MoveCursor(ScreenPoint point) {
   if (pointer == nullptr) {
     return;
   }
-  pointer->Move(point);
+  pointer->Move(OnDesktop(point, *pointer));
   known_ = point;
+}
+
+// A pointer that tells its own screens (the desktop's pointer) takes them;
+// uinput's spans the desktop's layout.
+ScreenPoint WaylandDesktopInput::OnDesktop(ScreenPoint point, const VirtualPointer& pointer) const {
+  std::vector<ScreenRect> regions = pointer.Regions();
+  if (regions.empty()) {
+    return ToDesktop(point, screens_.program, screens_.desktop);
+  }
+  return ToDesktop(point, screens_.program, NamedAfter(std::move(regions), screens_.desktop));
 }
 
 std::optional<ScreenPoint> WaylandDesktopInput::ReadCursor() {

@@ -4,6 +4,7 @@
 #include "desktop/NoticeBoard.h"
 #include "desktop/wayland/PointerAxes.h"
 #include "desktop/wayland/PointerMaker.h"
+#include "desktop/wayland/ScreenMap.h"
 #include "desktop/wayland/UinputPointer.h"
 #include "desktop/wayland/VirtualPointer.h"
 
@@ -13,7 +14,9 @@
 #include <optional>
 
 // The desktop in a Wayland session. The cursor moves and the buttons press
-// through a virtual pointer of the kernel's. Wayland tells a program where
+// through a virtual pointer of the kernel's. Points come and go in the
+// toolkit's coordinates, as the program shows them; each move goes to the
+// same spot of the same screen in the coordinates the pointer takes. Wayland tells a program where
 // the pointer is only over its own surfaces, so the position read is the last
 // one known exactly: where this program put the pointer, or where it was
 // seen over a surface whose place on the desktop is known.
@@ -39,7 +42,7 @@ class WaylandDesktopInput : public DesktopInput {
   // Without `to_window` (a program with no loop) a device made is taken into
   // use, and a failure told, at the next move or button. The route is uinput
   // unless told to start undecided.
-  WaylandDesktopInput(DesktopBox box, NoticeBoard& notices, ToWindowThread to_window = {},
+  WaylandDesktopInput(ScreenLayout screens, NoticeBoard& notices, ToWindowThread to_window = {},
                       PointerFactory make = UinputPointerFactory(), Route route = Route::Uinput);
 
   void MoveCursor(ScreenPoint point) override;
@@ -48,8 +51,9 @@ class WaylandDesktopInput : public DesktopInput {
   void Wait(std::uint32_t milliseconds) override;
   std::optional<ScreenPoint> ReadCursorAtHold() override;
 
-  // The screens changed: the device is made again to span the new box.
-  void SetDesktopBox(DesktopBox box);
+  // The screens changed: moves follow the new layout, and the device is made
+  // again where it no longer spans every screen.
+  void SetScreens(ScreenLayout screens);
   // Whether the program's login session is the one at the seat. The kernel
   // lets the device be written whichever session is in front, so while ours
   // is not, there is no device: clicks never reach another user's session.
@@ -82,12 +86,16 @@ class WaylandDesktopInput : public DesktopInput {
   VirtualPointer* Ready();
   void TakeMade();
   void Adopt(PointerMaker::Outcome outcome);
+  // The box a uinput device's axes span: every screen as the desktop lays
+  // them out, where known.
+  DesktopBox UinputBox() const;
+  ScreenPoint OnDesktop(ScreenPoint point, const VirtualPointer& pointer) const;
 
   NoticeBoard& notices_;
   ToWindowThread to_window_;
   // Tasks on the window's queue run only while this object lives.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-  DesktopBox box_;
+  ScreenLayout screens_;
   bool session_active_ = true;
   Route route_;
   // The desktop's pointer, not ours to destroy.

@@ -15,6 +15,7 @@
 #include "program/qt/PointerCapture.h"
 #include "program/qt/WaylandKeymap.h"
 #include "program/qt/WaylandKeys.h"
+#include "program/qt/WaylandOutputs.h"
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
@@ -25,27 +26,35 @@ namespace {
 // What the status bar says when the desktop does not tell where the pointer is.
 constexpr char kNoPositionNotice[] = "此桌面不告知鼠标位置，Ctrl+S 取不到坐标";
 
-DesktopBox BoxOfScreens() {
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  const QRect box = primary != nullptr ? primary->virtualGeometry() : QRect(0, 0, 1, 1);
-  return {box.left(), box.top(), std::max(box.width(), 1), std::max(box.height(), 1)};
+// Each screen as the toolkit shows it, in the coordinates the fields show.
+std::vector<ScreenRect> ProgramScreens() {
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect place = screen->geometry();
+    screens.push_back(
+        {place.x(), place.y(), place.width(), place.height(), screen->name().toStdString()});
+  }
+  return screens;
 }
 
-// The virtual pointer's axes span every screen: it is made again when they change.
-void FollowScreens(QObject& context, WaylandDesktopInput& desktop) {
-  const auto follow = [&context, &desktop](QScreen* screen) {
-    QObject::connect(screen, &QScreen::geometryChanged, &context,
-                     [&desktop] { desktop.SetDesktopBox(BoxOfScreens()); });
+// Moves follow the screens. The toolkit hears of a change on its objects and
+// we on ours, about the same time but in no set order: either one updates.
+void FollowScreens(QObject& context, WaylandOutputs& outputs, WaylandDesktopInput& desktop) {
+  const auto changed = [&outputs, &desktop] {
+    desktop.SetScreens({ProgramScreens(), outputs.Screens()});
+    outputs.Watch();
+  };
+  const auto follow = [&context, changed](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, &context, changed);
   };
   for (QScreen* screen : QGuiApplication::screens()) {
     follow(screen);
   }
-  QObject::connect(qApp, &QGuiApplication::screenAdded, &context, [&desktop, follow](QScreen* s) {
+  QObject::connect(qApp, &QGuiApplication::screenAdded, &context, [follow, changed](QScreen* s) {
     follow(s);
-    desktop.SetDesktopBox(BoxOfScreens());
+    changed();
   });
-  QObject::connect(qApp, &QGuiApplication::screenRemoved, &context,
-                   [&desktop] { desktop.SetDesktopBox(BoxOfScreens()); });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, &context, changed);
 }
 
 }  // namespace
@@ -59,8 +68,9 @@ int RunOnWayland(int argc, char** argv) {
   PortalRegistry portal_registry(portal_connection.Bus(), kProgramAppId);
 
   NoticeBoard notices;
+  // Until the desktop has told its layout, as the toolkit shows it.
   WaylandDesktopInput desktop(
-      BoxOfScreens(), notices,
+      ScreenLayout{ProgramScreens(), {}}, notices,
       [](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
       },
@@ -70,8 +80,11 @@ int RunOnWayland(int argc, char** argv) {
                        [&portal_registry](QObject* context, std::function<void()> then) {
                          portal_registry.WhenReady(context, std::move(then));
                        });
+  WaylandOutputs outputs(WaylandKeymap::QtDisplay(), [&desktop, &outputs] {
+    desktop.SetScreens({ProgramScreens(), outputs.Screens()});
+  });
   QObject screens;
-  FollowScreens(screens, desktop);
+  FollowScreens(screens, outputs, desktop);
   PosixFileStore files;
   const IconvCodePage ansi(IconvCodePage::LocaleCharset());
   LinuxShell shell;

@@ -64,6 +64,14 @@ struct Connected {
   EiPointer pointer;
 };
 
+// Their sizes are what a held point is scaled by: GNOME's are physical pixels.
+TEST(EiPointer, TellsTheRegionsOfItsDevice) {
+  Connected desktop({{0, 0, 3840, 2160}, {3840, 0, 1920, 1080}});
+  ASSERT_TRUE(desktop.AwaitWritable());
+  EXPECT_EQ(desktop.pointer.Regions(),
+            (std::vector<ScreenRect>{{0, 0, 3840, 2160, {}}, {3840, 0, 1920, 1080, {}}}));
+}
+
 TEST(EiPointer, MovesAndButtonsArriveAtTheirPointsEachInAFrame) {
   Connected desktop;
   ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.ready == 1; }, kPatienceMs));

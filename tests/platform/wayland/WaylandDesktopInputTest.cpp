@@ -42,7 +42,7 @@ TEST(WaylandDesktopInput, MakingTheDeviceNeverHoldsUpTheWindow) {
   ASSERT_TRUE(devices.WaitFor("made 1280x800"));
   EXPECT_FALSE(desktop.HasPointer());
 
-  desktop.SetDesktopBox(kTwoScreens);  // the first making is abandoned and its device dropped
+  desktop.SetScreens(kTwoScreens);  // the first making is abandoned and its device dropped
   ASSERT_TRUE(devices.WaitFor("made 2560x800"));
   EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "gone 1280x800", "made 2560x800"}));
   EXPECT_TRUE(window.Empty()) << "nothing was made yet";
@@ -96,7 +96,7 @@ TEST(WaylandDesktopInput, ADeviceThatCannotBeMadeIsToldUntilOneIsMade) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    desktop.SetDesktopBox(step.box);
+    desktop.SetScreens(step.box);
     ASSERT_TRUE(window.RunNext());
     EXPECT_EQ(desktop.HasPointer(), step.has_pointer);
     EXPECT_EQ(notices.Stands(kNoUinputNotice), step.told);
@@ -116,7 +116,7 @@ TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
   desktop.SetSessionActive(false);
   desktop.MoveCursor({3, 4});
   desktop.SendButton(MouseButton::RightDown);
-  desktop.SetDesktopBox(kTwoScreens);  // remembered, not made
+  desktop.SetScreens(kTwoScreens);  // remembered, not made
   EXPECT_FALSE(desktop.HasPointer());
   EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "move 1,2", "gone 1280x800"}));
 
@@ -156,7 +156,7 @@ TEST(WaylandDesktopInput, WithoutUinputTheStatusBarSaysSoOnceAndNothingMoves) {
   desktop.SendButton(MouseButton::LeftDown);
   desktop.SendButton(MouseButton::LeftUp);
   EXPECT_FALSE(desktop.HasPointer());
-  desktop.SetDesktopBox(kTwoScreens);  // tries again, says nothing more
+  desktop.SetScreens(kTwoScreens);  // tries again, says nothing more
   ASSERT_TRUE(window.RunNext());
   ASSERT_TRUE(window.RunNext());
   EXPECT_EQ(status.shown, (std::vector<std::string>{kNoUinputNotice}));
@@ -196,6 +196,47 @@ TEST(WaylandDesktopInput, AWaitStartsOnceTheDesktopsPointerHasBeenRead) {
   desktop.SendButton(MouseButton::LeftUp);
   desktop.Wait(0);
   EXPECT_EQ(pointer.calls, (Log{"move", "button", "button", "flush"}));
+}
+
+// GNOME at 200 % without fractional scaling: the toolkit shows a 1920x1080
+// screen as 960x540, the desktop lays it out in its physical pixels.
+const ScreenLayout kPhysicalAt2{{{0, 0, 960, 540, "Virtual-1"}}, {{0, 0, 1920, 1080, "Virtual-1"}}};
+
+TEST(WaylandDesktopInput, MovesGoToTheHeldSpotInTheDesktopsOwnCoordinates) {
+  FakePointers devices;
+  WindowQueue window;
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kPhysicalAt2, notices, window.Poster(), devices.Factory());
+  ASSERT_TRUE(window.RunNext());
+  desktop.MoveCursor({450, 250});
+  EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{450, 250})) << "told as the program shows it";
+
+  // The toolkit scaling on its own changes its coordinates, not the desktop's box.
+  desktop.SetScreens({{{0, 0, 640, 360, "Virtual-1"}}, kPhysicalAt2.desktop});
+  desktop.MoveCursor({320, 180});
+  EXPECT_EQ(devices.Log(),
+            (Log{"made 1920x1080", "opened 1920x1080", "move 900,500", "move 960,540"}));
+}
+
+// The desktop's pointer tells its screens itself, in no set order, and they
+// serve even where the desktop's layout could not be read.
+TEST(WaylandDesktopInput, TheDesktopsPointerTakesItsOwnRegions) {
+  struct PointerWithRegions : VirtualPointer {
+    void Move(ScreenPoint point) override { moves.push_back(point); }
+    void Button(MouseButton) override {}
+    std::vector<ScreenRect> Regions() const override {
+      return {{1920, 0, 3840, 2160, {}}, {0, 0, 1920, 1080, {}}};
+    }
+    std::vector<ScreenPoint> moves;
+  } pointer;
+  const ScreenLayout mixed{{{0, 0, 1920, 1080, "HDMI-1"}, {1920, 0, 1920, 1080, "DP-1"}}, {}};
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(mixed, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
+                              WaylandDesktopInput::Route::Undecided);
+  desktop.RouteThroughDesktop(pointer);
+  desktop.MoveCursor({2000, 100});
+  desktop.MoveCursor({100, 100});
+  EXPECT_EQ(pointer.moves, (std::vector<ScreenPoint>{{2080, 200}, {100, 100}}));
 }
 
 TEST(UinputPointer, AMissingDeviceIsAnError) {
