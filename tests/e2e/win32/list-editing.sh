@@ -12,10 +12,8 @@ source "$(dirname "$0")/e2e-lib.sh"
 
 scratch_program
 
-(cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
-program=$!
+start_program
 
-fields() { echo "$(drive text Edit_X) $(drive text Edit_Y)"; }
 bytes() { od -An -tx1 "$1" 2>/dev/null; }
 
 drive text Edit_X >/dev/null  # waits until the window is up

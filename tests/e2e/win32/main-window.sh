@@ -14,12 +14,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/elsewhere"
 cp "$exe" "$work/program/Vardelin.exe"
 
-
-start_program() {
-  (cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
-  program=$!
-}
-
 # Waits for the program to end by itself and checks its exit code.
 expect_exit_zero() {
   local how=$1

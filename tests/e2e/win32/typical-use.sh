@@ -10,17 +10,10 @@ set -euo pipefail
 exe=$1 driver=$2 table=$3 site=$4 target=$5 browser=$6 shots=$7
 source "$(dirname "$0")/e2e-lib.sh"
 
-work=$(mktemp -d)
-mkdir -p "$work/program" "$work/elsewhere" "$shots"
-cp "$exe" "$work/program/Vardelin.exe"
+scratch_program
+mkdir -p "$shots"
 desktop="$WINEPREFIX/drive_c/users/$(whoami)/Desktop"
 rm -f "$desktop"/*.lnk
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 shot() { import -window root -strip "$shots/$1.png"; }
 
@@ -31,60 +24,22 @@ printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\http\\shell\\ope
   "$(winepath "$browser" | sed 's/\\/\\\\/g')" >"$work/browser.reg"
 "$wine" regedit /S "$(winepath "$work/browser.reg")"
 
-"$wine" "$target" "$(winepath "$work/clicks.log")" &
-pids+=($!)
-(cd "$work/elsewhere" && exec "$wine" "$work/program/Vardelin.exe") &
-program=$!
-pids+=("$program")
+start_click_target
+start_program
 window=$(find_window)
 drive text Edit_X >/dev/null  # waits until the window is up
 
-fields() { echo "$(drive text Edit_X) $(drive text Edit_Y)"; }
-
 # Capture two points: the fields follow the pointer; Ctrl+S holds them.
-capture() { # x y option
-  xdotool windowactivate --sync "$window"
-  xdotool mousemove "$1" "$2"
-  expect_soon "the fields follow the pointer to $1,$2" "$1 $2" fields
-  xdotool key --clearmodifiers ctrl+s
-  sleep 0.3
-  xdotool mousemove 900 700
-  sleep 0.4
-  expect "Ctrl+S holds $1,$2 while the pointer moves on" "$1 $2" "$(fields)"
-  drive click "$3"
-  drive click Button_AddXY
-  sleep 0.3
-}
 capture 260 230 RadioButton_C1
 capture 500 400 RadioButton_C3
 expect "the list holds both entries" "$(printf '260|230|leftclick\n500|400|rightclick')" \
   "$(drive items ListBoxXY)"
 
 # F8 starts: with a period of 1000 ms and 1.9 s a tick, ticks follow back to back.
-xdotool windowactivate --sync "$window"
-xdotool key F8
-sleep 3.5
+start_clicking
 shot running
-xdotool key F9
-expect_soon "F9 stops and says so" "已经停止..." drive text StatusBar1
-before=$(wc -l <"$work/clicks.log")
-sleep 2.5
-expect "no click after the stop" "$before" "$(wc -l <"$work/clicks.log")"
-tr -d '\r' <"$work/clicks.log" >"$work/clicks.txt"
-awk -v fail=0 '
-  { kind[NR] = $1; x[NR] = $2; y[NR] = $3; t[NR] = $4 }
-  END {
-    if (NR < 4 || NR % 4 != 0) { print "FAIL: " NR " button messages, not whole ticks"; exit 1 }
-    for (i = 1; i <= NR; i += 4) {
-      if (kind[i] != "LBUTTONDOWN" || kind[i+1] != "LBUTTONUP" || x[i] != 260 || y[i] != 230 || x[i+1] != 260 ||
-          kind[i+2] != "RBUTTONDOWN" || kind[i+3] != "RBUTTONUP" || x[i+2] != 500 || y[i+3] != 400) {
-        print "FAIL: tick at message " i " is " kind[i] " " kind[i+1] " " kind[i+2] " " kind[i+3]; exit 1
-      }
-      if (t[i+2] - t[i+1] < 800) { print "FAIL: " t[i+2] - t[i+1] " ms between the left and the right click"; exit 1 }
-      if (i + 4 <= NR && t[i+4] - t[i+3] < 1100) { print "FAIL: " t[i+4] - t[i+3] " ms between ticks"; exit 1 }
-    }
-    print "ok: " NR / 4 " ticks clicked left at 260,230 and right at 500,400 with their pauses"
-  }' "$work/clicks.txt" || fail=1
+stop_clicking
+expect_ticks 260 230 500 400
 
 drive click Button5
 expect_soon "save writes both entries" "$(printf '260|230|leftclick\r\n500|400|rightclick\r\n' | od -An -tx1)" \
