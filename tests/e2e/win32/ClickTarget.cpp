@@ -1,6 +1,7 @@
 // A window that logs every mouse button message it receives, one line each:
-// "<message> <screen x> <screen y> <message time in ms>". The first argument is
-// the log file. It signals the ready event once it is on screen.
+// "<message> <screen x> <screen y> <message time in ms>", in the screen's own
+// pixels at any DPI. The first argument is the log file. It signals the ready
+// event once it is on screen.
 #include "ClickTargetLayout.h"
 
 #include <windows.h>
@@ -50,6 +51,22 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// Windows scales the window of a process that is not DPI aware, and hands it
+// coordinates in 96 DPI units; the program's points are the screen's pixels.
+// The result is not examined: Wine 8 has made every process per-monitor aware
+// already (it refuses any change) and does not know V2.
+void BecomePerMonitorAware() {
+  using SetAwarenessFn = BOOL(WINAPI*)(HANDLE);
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto set_awareness = reinterpret_cast<SetAwarenessFn>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  if (set_awareness != nullptr) {
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, which this Windows version's
+    // headers leave out.
+    set_awareness(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+  }
+}
+
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
@@ -68,6 +85,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 3;
   }
   g_log = &log;
+  BecomePerMonitorAware();
 
   WNDCLASSW window_class{};
   window_class.style = CS_DBLCLKS;
