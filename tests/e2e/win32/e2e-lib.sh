@@ -1,13 +1,14 @@
 # Helpers the Windows end-to-end scripts share; sourced, with driver, table and
-# site set by the script.
+# site set by the script (and dpi where the prefix is not at 96 DPI).
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 wine=${VARDELIN_WINE:-/usr/lib/wine/wine64}
 
 # A Unix path as the Windows programs see it.
 winepath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The window driver on the program's main window at 96 DPI.
-drive() { "$wine" "$driver" "$table" 96 "$site" "$@" | tr -d '\r'; }
+# The window driver on the program's main window; it finds the controls at
+# their places scaled to the prefix's DPI.
+drive() { "$wine" "$driver" "$table" "${dpi:-96}" "$site" "$@" | tr -d '\r'; }
 
 # A scratch folder with a copy of the program ($work/program) and a folder to
 # start it from ($work/elsewhere), removed at exit together with the program
