@@ -202,17 +202,19 @@ EOF
   export WAYLAND_DISPLAY
 }
 
-# guest_weston_ini FILE: weston's configuration for the test machines. bochs
-# offers 1280x800 among its modes; idle-time 0 keeps the screen on; without
-# acceleration a relative move of N moves N pixels.
+# guest_weston_ini FILE [MODE [SCALE]]: weston's configuration for the test
+# machines. bochs offers 1280x800 (the default) and 1920x1080 among its modes;
+# idle-time 0 keeps the screen on; without acceleration a relative move of N
+# moves N pixels.
 guest_weston_ini() {
-  cat >"$1" <<'EOF'
+  cat >"$1" <<EOF
 [core]
 idle-time=0
 
 [output]
 name=Virtual-1
-mode=1280x800
+mode=${2:-1280x800}
+scale=${3:-1}
 
 [libinput]
 accel-profile=flat

@@ -14,6 +14,10 @@
 #   desktop_pointer_to X Y          the second mouse to the desktop point X,Y
 #   desktop_mouse_settled           KDE: waits until KWin moves vinput's
 #                                   mouse without acceleration
+#   desktop_scale SETUP             the screens scaled as a user sets them on
+#                                   the running desktop (see there); weston
+#                                   and sway's first output take theirs from
+#                                   DESKTOP_SCREENS at their start
 #
 # After desktop_start, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP are exported
 # (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID names the compositor and its
@@ -72,8 +76,8 @@ desktop_wait_socket() {
 
 desktop_start_sway() {
   local config=$HOME/sway.conf
-  cat >"$config" <<'EOF'
-output Virtual-1 mode 1280x800 position 0 0
+  cat >"$config" <<EOF
+output Virtual-1 mode ${DESKTOP_MODE:-1280x800} position 0 0
 input type:pointer accel_profile flat
 input type:pointer pointer_accel 0
 xwayland disable
@@ -94,7 +98,7 @@ EOF
 
 desktop_start_weston() {
   local config=$HOME/weston.ini
-  guest_weston_ini "$config"
+  guest_weston_ini "$config" "${DESKTOP_MODE:-1280x800}" "${DESKTOP_WESTON_SCALE:-1}"
   weston --config="$config" --backend=drm --renderer=pixman --shell=kiosk \
     --socket=wayland-weston --continue-without-input >"$SCRATCH/weston.log" 2>&1 &
   GUEST_COMPOSITOR_PID=$!
@@ -179,6 +183,58 @@ desktop_start() {
       ;;
   esac || return 1
   echo "time: $DESKTOP up $(($(guest_elapsed_ms) - started)) ms"
+}
+
+# What kscreen-doctor says of the screens, without its colours.
+kde_screens() { kscreen-doctor -o 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g'; }
+kde_scale_is() { kde_screens | grep -q "Scale: $1\$"; }
+
+# desktop_scale SETUP: the screens as the scale tests want them, set as a
+# user would, on the bochs display's 1920x1080 mode (start the desktop with
+# DESKTOP_MODE=1920x1080 for sway and weston, and DESKTOP_WESTON_SCALE=2 for
+# weston, which reads its scale only at its start):
+#   gnome-200   200 % in GNOME's default layout: fractional scaling off, the
+#               screens laid out in physical pixels
+#   gnome-150   150 %, fractional scaling on, laid out in logical pixels
+#   kde-150     KWin at 150 %
+#   sway-1+2    the output at 100 % and a second, 1920x1080 at 200 %, right
+#               of it (sway makes it headless)
+#   weston-2    nothing more: weston started at 200 %
+# What the desktop then says of its screens goes to $SCRATCH/screens-SETUP.txt.
+desktop_scale() {
+  local mode=1920x1080 screens=$SCRATCH/screens-$1.txt
+  case $1 in
+    gnome-200)
+      gsettings reset org.gnome.mutter experimental-features &&
+        gdctl set --logical-monitor --primary --monitor Virtual-1 --mode "$mode@60.000" --scale 2 &&
+        guest_wait_for "GNOME at 200 %" 30 sh -c "gdctl show | grep -q 'Scale: 2'" &&
+        gdctl show >"$screens" ;;
+    gnome-150)
+      gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" &&
+        gdctl set --layout-mode logical --logical-monitor --primary --monitor Virtual-1 \
+          --mode "$mode@60.000" --scale 1.5 &&
+        guest_wait_for "GNOME at 150 %" 30 sh -c "gdctl show | grep -q 'Scale: 1.5'" &&
+        gdctl show >"$screens" ;;
+    kde-150)
+      kscreen-doctor "output.Virtual-1.mode.$mode@60" && kscreen-doctor output.Virtual-1.scale.1.5 &&
+        guest_wait_for "KWin at 150 %" 30 kde_scale_is 1.5 ||
+        { kde_screens | tail -n 20; false; } ;;
+    sway-1+2)
+      swaymsg create_output >/dev/null &&
+        swaymsg output HEADLESS-1 mode "$mode" position 1920 0 scale 2 >/dev/null &&
+        swaymsg -t get_outputs >"$screens" ;;
+    weston-2) grep -q '^scale=2' "$HOME/weston.ini" && cp "$HOME/weston.ini" "$screens" ;;
+    *)
+      echo "FAIL: no screen setup named $1"
+      return 1
+      ;;
+  esac || {
+    echo "FAIL: the screens could not be set up as $1"
+    return 1
+  }
+  case $1 in
+    kde-*) kde_screens >"$screens" ;;
+  esac
 }
 
 desktop_stop() {

@@ -112,10 +112,11 @@ echo $((timeout - 40)) >"$scratch/deadline"
 started=$(date +%s%N)
 status=0
 # No accelerator here: TCG, two threads. q35's ACPI lets the guest power off;
-# the standard VGA is the display (bochs DRM) every desktop draws on.
+# the standard VGA is the display (bochs DRM) every desktop draws on, with
+# room for two 1920x1080 frames.
 guest_boot "$scratch" timeout -k 10 "$timeout" qemu-system-x86_64 \
   -machine q35 -accel tcg -smp 2 -m 4096 \
-  -nodefaults -no-user-config -vga std -display none -nic none \
+  -nodefaults -no-user-config -vga std -global VGA.vgamem_mb=32 -display none -nic none \
   -serial "file:$scratch/console.log" -monitor none -no-reboot \
   -kernel "$cache/vmlinuz" -initrd "$initrd" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 systemd.unit=multi-user.target systemd.show_status=false" \
@@ -125,4 +126,9 @@ guest_boot "$scratch" timeout -k 10 "$timeout" qemu-system-x86_64 \
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 
 [ -f "$scratch/root.log" ] && grep -q . "$scratch/root.log" && { echo "--- root.log"; cat "$scratch/root.log"; }
+# Pictures a scenario took for the README (docs-NAME.png): kept current there,
+# as the end-to-end tests keep the Windows and X11 ones.
+for picture in "$scratch"/docs-*.png; do
+  [ -f "$picture" ] && cp "$picture" "$tests/../docs/${picture##*/docs-}"
+done
 guest_verdict guest13 "$status" "$scratch" "$timeout" "$elapsed_ms"
