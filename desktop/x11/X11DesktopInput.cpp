@@ -45,13 +45,15 @@ void X11DesktopInput::SendButton(MouseButton transition) {
       break;
   }
   XTestFakeButtonEvent(display_, button, press, CurrentTime);
-  // A round trip, not a flush: only once the server has answered has it taken
-  // the event and stamped it with its time. A busy server would otherwise stamp
-  // a click late and the next one on time, and its clients would see a gap
-  // shorter than the runner's wait.
-  XSync(display_, False);
+  XFlush(display_);
 }
 
 void X11DesktopInput::Wait(std::uint32_t milliseconds) {
+  // A round trip, not a flush: only once the server has answered has it taken
+  // what came before and stamped it with its time. A busy server would
+  // otherwise stamp a click late and the next one on time, and its clients
+  // would see a gap shorter than the runner's wait. One round trip per wait
+  // covers every event before it.
+  XSync(display_, False);
   PosixWait(milliseconds);
 }
