@@ -1,9 +1,10 @@
 // One move-and-click, timed until another X client has seen the button go up,
-// three ways in the same run: through our X11 desktop, through libxdo, and
-// through one xdotool process; beside them the least XTest can do, the three
-// requests written at once, as a floor. The methods in this process take turns
-// run by run, so a slow moment of the machine falls on all of them alike; the
-// xdotool runs follow, since each exit leaves the server a client to tear down.
+// three ways in the same run: through our X11 desktop (with the wait of no
+// time the runner makes after it), through libxdo, and through one xdotool
+// process; beside them the least XTest can do, the three requests written at
+// once, as a floor. The methods in this process take turns run by run, so a
+// slow moment of the machine falls on all of them alike; the xdotool runs
+// follow, since each exit leaves the server a client to tear down.
 // Every click comes after a pause (5 ms unless told), as the runner's clicks
 // do: a back-to-back loop would measure a server and listener never asleep.
 //
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
                        ours.MoveCursor(point);
                        ours.SendButton(MouseButton::LeftDown);
                        ours.SendButton(MouseButton::LeftUp);
+                       // The runner waits after every entry, and the wait is
+                       // where the round trip is made.
+                       ours.Wait(0);
                        return true;
                      },
                      runs,
@@ -262,9 +266,9 @@ int main(int argc, char** argv) {
   };
   const double versus_xdo = ratio(0, 1, true);
   const double versus_process = ratio(0, process_method, true);
-  std::printf("ours / libxdo:          median %.4f, max %.4f  (goal <= 1.0 on the median: %s)\n",
+  std::printf("ours / libxdo:          median %.4f, max %.4f  (goal <= 0.8 on the median: %s)\n",
               versus_xdo, ratio(0, 1, false),
-              versus_xdo >= 0 && versus_xdo <= 1.0 ? "met" : "not met");
+              versus_xdo >= 0 && versus_xdo <= 0.8 ? "met" : "not met");
   std::printf("ours / xdotool process: median %.4f = 1/%.0f  (goal <= 1/50: %s)\n", versus_process,
               versus_process > 0 ? 1.0 / versus_process : 0.0,
               versus_process >= 0 && versus_process <= 1.0 / 50 ? "met" : "not met");

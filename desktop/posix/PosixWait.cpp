@@ -4,6 +4,11 @@
 #include <ctime>
 
 void PosixWait(std::uint32_t milliseconds) {
+  // A deadline already passed would still sleep for the timer's slack (50 us
+  // for an ordinary thread).
+  if (milliseconds == 0) {
+    return;
+  }
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);

@@ -7,9 +7,8 @@
 
 void X11DesktopInput::MoveCursor(ScreenPoint point) {
   // A fake motion on screen 0 moves the pointer as a real mouse would; a point
-  // off the screen goes where the server puts it.
+  // off the screen goes where the server puts it. It leaves with the wait.
   XTestFakeMotionEvent(display_, 0, point.x, point.y, CurrentTime);
-  XFlush(display_);
 }
 
 std::optional<ScreenPoint> X11DesktopInput::ReadCursor() {
@@ -45,15 +44,15 @@ void X11DesktopInput::SendButton(MouseButton transition) {
       break;
   }
   XTestFakeButtonEvent(display_, button, press, CurrentTime);
-  XFlush(display_);
 }
 
 void X11DesktopInput::Wait(std::uint32_t milliseconds) {
-  // A round trip, not a flush: only once the server has answered has it taken
-  // what came before and stamped it with its time. A busy server would
-  // otherwise stamp a click late and the next one on time, and its clients
-  // would see a gap shorter than the runner's wait. One round trip per wait
-  // covers every event before it.
+  // The moves and buttons since the last wait go out together here, in one
+  // write, and the wait starts with a round trip, not a flush: only once the
+  // server has answered has it taken them and stamped them with its time. A
+  // busy server would otherwise stamp a click late and the next one on time,
+  // and its clients would see a gap shorter than the runner's wait. A flush or
+  // a round trip for each event costs the server a wake-up of its own.
   XSync(display_, False);
   PosixWait(milliseconds);
 }

@@ -6,7 +6,9 @@
 struct _XDisplay;
 
 // The real desktop on X11: the pointer through XTest and Xlib on the root
-// window, in root coordinates; waits on the monotonic clock.
+// window, in root coordinates; waits on the monotonic clock. Moves and buttons
+// reach the server with the next wait (or the next call that asks the server
+// something), as the runner waits after each of them.
 class X11DesktopInput : public DesktopInput {
  public:
   // The display stays the caller's; it must outlive this object.
