@@ -1,11 +1,9 @@
 #include "desktop/portal/RemoteDesktopToken.h"
 
+#include "desktop/posix/AtomicFile.h"
 #include "desktop/posix/DataFolder.h"
-#include "desktop/posix/UniqueFd.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,23 +26,6 @@ bool IsSet(const char* value) {
 bool CanBeToken(const std::string& text) {
   return !text.empty() && text.size() <= kLongestToken &&
          std::ranges::all_of(text, [](char c) { return c > ' ' && c < 0x7f; });
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -89,23 +70,12 @@ std::string RemoteDesktopToken::Save(const std::string& token) const {
   } catch (const std::exception& error) {
     return error.what();
   }
-  const std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".new")).string();
-  {
-    const UniqueFd fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    // An old temporary left by a crash may carry another mode.
-    if (!fd || ::fchmod(fd.get(), 0600) != 0 || !WriteAll(fd.get(), token + "\n") ||
-        ::fsync(fd.get()) != 0) {
-      const std::string reason = std::strerror(errno);
-      ::unlink(temporary.c_str());
-      return temporary + ": " + reason;
-    }
-  }
-  if (::rename(temporary.c_str(), file_.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return file_ + ": " + reason;
+  const std::string line = token + "\n";
+  // 0600 less the umask: the new file is only ever the user's.
+  const std::optional<AtomicWriteFailure> failure = ReplaceFileWhole(
+      file_, {reinterpret_cast<const unsigned char*>(line.data()), line.size()}, 0600);
+  if (failure) {
+    return failure->path + ": " + std::strerror(failure->code);
   }
   return {};
 }

@@ -20,8 +20,9 @@ class RemoteDesktopToken {
   // The token kept; empty when there is none, or when what the file holds
   // cannot be a token (the desktop then asks again and a new one replaces it).
   std::string Read() const;
-  // Replaces the token, the file written whole (a new file renamed over the
-  // old) with mode 0600, its folder made 0700 if missing. Returns an empty
+  // Replaces the token, the file written whole (a new file of its own renamed
+  // over the old, see ReplaceFileWhole) with mode 0600, its folder made 0700
+  // if missing. Returns an empty
   // text when saved, else what went wrong.
   std::string Save(const std::string& token) const;
 

@@ -2,6 +2,8 @@
 
 #include "base/AppError.h"
 #include "base/ErrorTexts.h"
+#include "desktop/posix/AtomicFile.h"
+#include "desktop/posix/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,49 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int Get() const { return fd_; }
-  // Closes now; false when closing reported an error (a write that failed late).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// The new file, removed again unless it took the old one's place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) {
-      ::unlink(path_.c_str());
-    }
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& Path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
 
 [[noreturn]] void CannotCreate(const std::string& path, int code) {
   throw AppError(FormatText(error_texts::kCannotCreateFile, path, PosixErrorText(code)));
@@ -60,20 +21,6 @@ class TemporaryFile {
 
 [[noreturn]] void WriteFailed() {
   throw AppError(std::string(error_texts::kStreamWriteError));
-}
-
-bool WriteAll(int fd, std::span<const unsigned char> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The file a save writes: the path itself, or the file at the end of its chain
@@ -97,29 +44,6 @@ std::string FinalTarget(const std::string& full) {
   CannotCreate(full, ELOOP);
 }
 
-// A new file with a hidden name beside the target, so the rename stays on one
-// filesystem. Made with 0666 and nothing else: the kernel applies the umask
-// (or the folder's default ACL), as for any new file, and the process umask
-// is never touched, since other threads may be making files meanwhile.
-int CreateBeside(const std::filesystem::path& target, std::string& made) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name(1, '.');
-    name.append(target.filename().string()).push_back('.');
-    for (int i = 0; i < 6; ++i) {
-      name += kLetters[random() % (sizeof kLetters - 1)];
-    }
-    made = (target.parent_path() / name).string();
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;
-    }
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 }  // namespace
 
 std::string PosixErrorText(int code) {
@@ -135,14 +59,14 @@ std::vector<unsigned char> PosixFileStore::ReadWhole(const std::string& path) {
   const std::string full = FullPath(path);
   const UniqueFd file(::open(full.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int code = file.Get() < 0 ? errno : (S_ISDIR(status.st_mode) ? EISDIR : errno);
+  if (!file || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int code = !file ? errno : (S_ISDIR(status.st_mode) ? EISDIR : errno);
     throw AppError(FormatText(error_texts::kCannotOpenFile, full, PosixErrorText(code)));
   }
   std::vector<unsigned char> bytes;
   unsigned char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -170,28 +94,20 @@ void PosixFileStore::ReplaceWhole(const std::string& path, std::span<const unsig
       CannotCreate(full, EISDIR);
     }
   }
-  std::string made;
-  UniqueFd file(CreateBeside(target, made));
-  if (file.Get() < 0) {
-    CannotCreate(full, errno);
+  // The new file is made with 0666 less the umask, as any new file is; one
+  // that replaces a file takes its owner where the system allows it (root
+  // saving a user's list), then its mode, which a change of owner may have cut.
+  const auto like_the_old = [&status](int fd) {
+    (void)!::fchown(fd, status.st_uid, status.st_gid);
+    ::fchmod(fd, status.st_mode & 07777);
+  };
+  const std::optional<AtomicWriteFailure> failure = ReplaceFileWhole(
+      target.string(), bytes, 0666, exists ? std::function<void(int)>(like_the_old) : nullptr);
+  if (!failure) {
+    return;
   }
-  TemporaryFile temporary(made);
-  if (exists) {
-    // The owner only where the system allows it (root saving a user's list);
-    // then the mode, which a change of owner may have cut.
-    (void)!::fchown(file.Get(), status.st_uid, status.st_gid);
-    ::fchmod(file.Get(), status.st_mode & 07777);
-  }
-  if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close()) {
+  if (failure->step == AtomicWriteFailure::Step::Write) {
     WriteFailed();
   }
-  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
-    CannotCreate(full, errno);
-  }
-  temporary.Keep();
-  // The rename itself reaches the disk with the folder.
-  const UniqueFd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) {
-    ::fsync(folder.Get());
-  }
+  CannotCreate(full, failure->code);
 }
