@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,37 @@ TEST(RemoteDesktopToken, AFolderThatCannotBeMadeIsSaidAndNothingIsLost) {
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "a file where the folder should be");
+}
+
+// Two copies of the program saving their tokens at once: each save writes a
+// file of its own, so neither finds its new file gone or renamed in place
+// half written by the other, and the token kept is one of theirs, whole.
+TEST(RemoteDesktopToken, CopiesSavingAtOnceEachSaveATokenWhole) {
+  const std::filesystem::path folder = FreshTestFolder("token");
+  const RemoteDesktopToken token((folder / "vardelin" / "remote-desktop-token").string());
+  const std::string tokens[] = {std::string(1000, 'a'), std::string(10, 'b')};
+  std::vector<std::string> failures[2];
+  {
+    std::vector<std::jthread> copies;
+    for (int copy = 0; copy < 2; ++copy) {
+      copies.emplace_back([&token, &tokens, &failures, copy] {
+        for (int i = 0; i < 200; ++i) {
+          if (std::string failure = token.Save(tokens[copy]); !failure.empty()) {
+            failures[copy].push_back(std::move(failure));
+          }
+        }
+      });
+    }
+  }
+  for (const std::vector<std::string>& failed : failures) {
+    EXPECT_TRUE(failed.empty()) << failed.size() << " saves failed, the first: " << failed.front();
+  }
+  const std::string kept = token.Read();
+  EXPECT_TRUE(kept == tokens[0] || kept == tokens[1]) << kept.size() << " characters: " << kept;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "vardelin"),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary left beside it";
 }
 
 }  // namespace
