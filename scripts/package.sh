@@ -7,8 +7,11 @@
 # scripts/debian13/), and the zip of the Windows program.
 # VARDELIN_PACKAGE_BUILD=<folder prefix> builds in <prefix>-linux,
 # <prefix>-debian13 and <prefix>-windows instead of the usual folders.
-# Where no Debian 13 root can be had (it needs root, debootstrap and this
-# machine's Debian mirror) the Debian 13 packages are left out, and it says so.
+# Where no Debian 13 root can be had (it needs root, debootstrap, this
+# machine's Debian mirror and a private mount namespace) the Debian 13
+# packages are left out, and it says so, also in dist/left-out: one line per
+# package left out, its name, a tab and why. The package tests skip those with
+# that reason, and fail for any other package that is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +44,7 @@ mkdir -p "$dist"
 for package in "${debs[@]}" "$zip"; do
   rm -f "$dist/$package" "$dist/$package.sha256"
 done
+rm -f "$dist/left-out"
 (cd "$linux_build" && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$dist")
 (cd "$windows_build" && cpack -G ZIP -D CPACK_OUTPUT_FILE_PREFIX="$dist")
 
@@ -56,14 +60,24 @@ build_in_debian13() {
       cmake --build "$1" --target vardelin
       cd "$1" && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$2"' sh "$debian13_build" "$dist"
 }
+# What the root's scripts say as they skip ("SKIP: why") is kept for the
+# reason; everything they say is shown as it comes.
+said=$(mktemp)
+trap 'rm -f "$said"' EXIT
 status=0
-build_in_debian13 || status=$?
+build_in_debian13 2> >(tee "$said" >&2) || status=$?
+wait $! || true
 written=("$zip")
 case $status in
   0) written+=("${debs[@]}") ;;
   77)
-    echo "package: no Debian 13 packages: the Debian 13 root cannot be had here (see above)" >&2
+    why=$(sed -n 's/^SKIP: //p' "$said" | tail -n 1)
+    reason="the Debian 13 root cannot be had here${why:+: $why}"
+    echo "package: no Debian 13 packages: $reason" >&2
     written+=("${debs[@]:0:2}")
+    for package in "${debs[@]:2}"; do
+      printf '%s\t%s\n' "$package" "$reason" >>"$dist/left-out"
+    done
     ;;
   *) exit "$status" ;;
 esac

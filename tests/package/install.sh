@@ -64,13 +64,10 @@ wget -q -T 15 -t 1 -O /dev/null "$mirror/dists/$release/InRelease" ||
 
 package=$dist/vardelin_$version${suffix}_amd64.deb
 uinput_package=$dist/vardelin-uinput_$version${suffix}_all.deb
+# shellcheck source=missing-package.sh
+. "$here/missing-package.sh"
 for file in "$package" "$uinput_package"; do
-  [ -f "$file" ] && continue
-  # Without the packages there is nothing to install: skipped, unless the test
-  # command built them just before (VARDELIN_REQUIRE_PACKAGES=1).
-  [ "${VARDELIN_REQUIRE_PACKAGES:-0}" = 1 ] || skip "no $file: scripts/package.sh builds it"
-  echo "FAIL: no $file: run scripts/package.sh"
-  exit 1
+  [ -f "$file" ] || missing_package "$dist" "$file"
 done
 
 # The mirrors' hosts stay out of everything this test prints.

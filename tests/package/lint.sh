@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Checks the packages scripts/package.sh wrote into dist/ as their users'
-# tools see them: lintian on every package there, the desktop and AppStream
-# validators, the files and modes each .deb installs, the program's computed
-# Depends on each Debian release, the zip's contents and the checksums.
-#   lint.sh <dist folder> <version>
-# Without packages it is skipped (exit 77), unless VARDELIN_REQUIRE_PACKAGES=1.
+# Checks the packages scripts/package.sh wrote into dist/ for one Debian
+# release, as their users' tools see them: lintian on each of its packages,
+# the desktop and AppStream validators, the files and modes each .deb
+# installs, the program's computed Depends and the checksums; with Debian 12's
+# packages, the zip of the Windows program as well.
+#   lint.sh DIST VERSION RELEASE
+# RELEASE is bookworm (Debian 12, the packages of that VERSION, and the zip) or
+# trixie (Debian 13, VERSION~deb13u1). A package that is missing skips the
+# test or fails it as tests/package/missing-package.sh says.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=missing-package.sh
+. "$here/missing-package.sh"
 
+[ $# -eq 3 ] || {
+  echo "usage: lint.sh DIST VERSION bookworm|trixie" >&2
+  exit 2
+}
 dist=$1
 version=$2
-# The Debian 12 build and the Debian 13 one, told apart by their versions.
-releases=("$version" "$version~deb13u1")
+case $3 in
+  bookworm) release=$version ;;
+  trixie) release=$version~deb13u1 ;;
+  *)
+    echo "lint.sh: no packages are built for the release '$3' (bookworm or trixie)" >&2
+    exit 2
+    ;;
+esac
 zip=Vardelin-${version}-win64.zip
-packages=("$zip")
-for release in "${releases[@]}"; do
-  packages+=("vardelin_${release}_amd64.deb" "vardelin-uinput_${release}_all.deb")
-done
+packages=("vardelin_${release}_amd64.deb" "vardelin-uinput_${release}_all.deb")
+[ "$3" = bookworm ] && packages+=("$zip")
 
 for package in "${packages[@]}"; do
-  if [ ! -f "$dist/$package" ]; then
-    echo "package test: $dist/$package is missing; scripts/package.sh builds it"
-    [ "${VARDELIN_REQUIRE_PACKAGES:-0}" = 1 ] && exit 1
-    exit 77
-  fi
+  [ -f "$dist/$package" ] || missing_package "$dist" "$dist/$package"
 done
 
 failures=0
@@ -39,9 +49,17 @@ for package in "${packages[@]}"; do checksums+=("$package.sha256"); done
 (cd "$dist" && sha256sum --check --strict "${checksums[@]}") || fail "checksums"
 
 # Overridden tags are justified in the package's overrides file; any other
-# warning or error fails. Every .deb in dist/, also one nothing else here names.
+# warning or error fails. Every .deb of the release in dist/, also one nothing
+# else here names (Debian 12's are those without the Debian 13 suffix).
 shopt -s nullglob
-every_deb=("$dist"/*.deb)
+if [ "$3" = trixie ]; then
+  every_deb=("$dist"/*~deb13u1_*.deb)
+else
+  every_deb=()
+  for deb in "$dist"/*.deb; do
+    [[ $deb == *~deb13u1_* ]] || every_deb+=("$deb")
+  done
+fi
 shopt -u nullglob
 lintian --fail-on error,warning --display-info "${every_deb[@]}" || fail "lintian"
 
@@ -124,29 +142,33 @@ check_uinput() { # release
   return 0
 }
 
-for release in "${releases[@]}"; do
-  check_program "$release"
-  check_uinput "$release"
-done
+check_program "$release"
+check_uinput "$release"
 # Debian 13 is the first release with libei: its build clicks through it where
 # the desktop offers it, Debian 12's cannot.
-grep -q 'libei1' <<<"$(dpkg-deb -f "$dist/vardelin_${version}~deb13u1_amd64.deb" Depends)" ||
-  fail "the Debian 13 program does not link libei"
-grep -q 'libei' <<<"$(dpkg-deb -f "$dist/vardelin_${version}_amd64.deb" Depends)" &&
-  fail "the Debian 12 program links libei, which Debian 12 does not have"
+if [ "$3" = trixie ]; then
+  grep -q 'libei1' <<<"$(dpkg-deb -f "$dist/vardelin_${release}_amd64.deb" Depends)" ||
+    fail "the Debian 13 program does not link libei"
+else
+  grep -q 'libei' <<<"$(dpkg-deb -f "$dist/vardelin_${release}_amd64.deb" Depends)" &&
+    fail "the Debian 12 program links libei, which Debian 12 does not have"
+fi
 
-top=Vardelin-${version}-win64
-diff -u <(printf '%s\n' "$top/README.txt" "$top/Vardelin.exe") <(unzip -Z1 "$dist/$zip" | sort) ||
-  fail "the zip's files"
-unzip -p "$dist/$zip" "$top/Vardelin.exe" >"$scratch/Vardelin.exe"
-[ "$(head -c 2 "$scratch/Vardelin.exe")" = MZ ] || fail "Vardelin.exe is no exe"
-unzip -p "$dist/$zip" "$top/README.txt" >"$scratch/README.txt"
-# Notepad on older Windows needs the byte order mark to read UTF-8, and CRLF to break lines.
-[ "$(head -c 3 "$scratch/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no BOM"
-grep -qv $'\r$' "$scratch/README.txt" && fail "README.txt has a line without CRLF"
-for text in F8 F9 Ctrl+A Ctrl+S set.dat Vardelin.exe 开始自动点击 "$version"; do
-  grep -qF "$text" "$scratch/README.txt" || fail "README.txt does not mention $text"
-done
+check_zip() {
+  top=Vardelin-${version}-win64
+  diff -u <(printf '%s\n' "$top/README.txt" "$top/Vardelin.exe") <(unzip -Z1 "$dist/$zip" | sort) ||
+    fail "the zip's files"
+  unzip -p "$dist/$zip" "$top/Vardelin.exe" >"$scratch/Vardelin.exe"
+  [ "$(head -c 2 "$scratch/Vardelin.exe")" = MZ ] || fail "Vardelin.exe is no exe"
+  unzip -p "$dist/$zip" "$top/README.txt" >"$scratch/README.txt"
+  # Notepad on older Windows needs the byte order mark to read UTF-8, and CRLF to break lines.
+  [ "$(head -c 3 "$scratch/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no BOM"
+  grep -qv $'\r$' "$scratch/README.txt" && fail "README.txt has a line without CRLF"
+  for text in F8 F9 Ctrl+A Ctrl+S set.dat Vardelin.exe 开始自动点击 "$version"; do
+    grep -qF "$text" "$scratch/README.txt" || fail "README.txt does not mention $text"
+  done
+}
+[ "$3" = bookworm ] && check_zip
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package test: all ${#packages[@]} packages pass"
