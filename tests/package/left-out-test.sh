@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The package tests against dist folders made up here: a package that
-# scripts/package.sh left out with a reason (dist/left-out) skips the test of
-# its release with that reason, and only that; any other missing package fails
+# scripts/package.sh where the Debian 13 root cannot be had, and the package
+# tests against its dist folder and others made up here: a package that
+# package.sh left out with a reason (dist/left-out) skips the test of its
+# release with that reason, and only that; any other missing package fails
 # once the test command has built them, and skips before.
 #   left-out-test.sh
 set -euo pipefail
@@ -11,6 +12,35 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 reason="the Debian 13 root cannot be had here: no private mount namespace here"
 
+# package.sh itself, in a tree of its own, with stand-ins for the builds it
+# runs: cmake, cpack, and the Debian 13 root's run.sh, which says "SKIP: why"
+# and exits 77 as where no root can be had.
+stand_in() { # file text
+  mkdir -p "$(dirname "$1")"
+  printf '#!/bin/sh\n%s\n' "$2" >"$1"
+  chmod +x "$1"
+}
+tree=$work/tree
+mkdir -p "$tree/scripts"
+cp "$here/../../scripts/package.sh" "$tree/scripts/"
+stand_in "$tree/bin/cmake" 'while [ $# -gt 0 ]; do
+  [ "$1" = -B ] && mkdir -p "$2" && echo "set(CPACK_PACKAGE_VERSION \"'"$version"'\")" >"$2/CPackConfig.cmake"
+  shift
+done'
+stand_in "$tree/bin/cpack" 'out=${4#CPACK_OUTPUT_FILE_PREFIX=}
+case $2 in
+  DEB) : >"$out/vardelin_'"$version"'_amd64.deb"; : >"$out/vardelin-uinput_'"$version"'_all.deb" ;;
+  ZIP) : >"$out/Vardelin-'"$version"'-win64.zip" ;;
+esac'
+stand_in "$tree/scripts/debian13/run.sh" 'echo "SKIP: no private mount namespace here" >&2; exit 77'
+mkdir -p "$tree/dist"
+PATH=$tree/bin:$PATH "$tree/scripts/package.sh" >"$work/package.log" 2>&1 || {
+  echo "FAIL: package.sh with the Debian 13 root out of reach:"
+  cat "$work/package.log"
+  exit 1
+}
+mv "$tree/dist" "$work/debian12-only"
+
 # dist <name> <package file>... : a dist folder holding those (empty) files.
 dist() {
   mkdir -p "$work/$1"
@@ -18,10 +48,6 @@ dist() {
   shift
   for file in "$@"; do : >"$work/$name/$file"; done
 }
-dist debian12-only "vardelin_${version}_amd64.deb" "vardelin-uinput_${version}_all.deb" \
-  "Vardelin-${version}-win64.zip"
-printf '%s\t%s\n' "vardelin_${version}~deb13u1_amd64.deb" "$reason" \
-  "vardelin-uinput_${version}~deb13u1_all.deb" "$reason" >"$work/debian12-only/left-out"
 dist debian13-lost "vardelin_${version}_amd64.deb" "vardelin-uinput_${version}_all.deb" \
   "Vardelin-${version}-win64.zip"
 dist debian12-lost
