@@ -23,14 +23,16 @@ stand_in() { # file text
 tree=$work/tree
 mkdir -p "$tree/scripts"
 cp "$here/../../scripts/package.sh" "$tree/scripts/"
+# They read $version from the environment.
+export version
 stand_in "$tree/bin/cmake" 'while [ $# -gt 0 ]; do
-  [ "$1" = -B ] && mkdir -p "$2" && echo "set(CPACK_PACKAGE_VERSION \"'"$version"'\")" >"$2/CPackConfig.cmake"
+  [ "$1" = -B ] && mkdir -p "$2" && echo "set(CPACK_PACKAGE_VERSION \"$version\")" >"$2/CPackConfig.cmake"
   shift
 done'
 stand_in "$tree/bin/cpack" 'out=${4#CPACK_OUTPUT_FILE_PREFIX=}
 case $2 in
-  DEB) : >"$out/vardelin_'"$version"'_amd64.deb"; : >"$out/vardelin-uinput_'"$version"'_all.deb" ;;
-  ZIP) : >"$out/Vardelin-'"$version"'-win64.zip" ;;
+  DEB) : >"$out/vardelin_${version}_amd64.deb"; : >"$out/vardelin-uinput_${version}_all.deb" ;;
+  ZIP) : >"$out/Vardelin-${version}-win64.zip" ;;
 esac'
 stand_in "$tree/scripts/debian13/run.sh" 'echo "SKIP: no private mount namespace here" >&2; exit 77'
 mkdir -p "$tree/dist"
