@@ -42,6 +42,11 @@ PATH=$tree/bin:$PATH "$tree/scripts/package.sh" >"$work/package.log" 2>&1 || {
   exit 1
 }
 mv "$tree/dist" "$work/debian12-only"
+[ -f "$work/debian12-only/left-out" ] || {
+  echo "FAIL: package.sh left the Debian 13 packages out without a dist/left-out:"
+  cat "$work/package.log"
+  exit 1
+}
 
 # dist <name> <package file>... : a dist folder holding those (empty) files.
 dist() {
