@@ -57,6 +57,13 @@ EiPointer::EiPointer(UniqueFd socket, std::function<void()> ready, std::function
     throw std::system_error(ENOMEM, std::generic_category(), "ei_new_sender");
   }
   ei_configure_name(context_.get(), kClientName);
+  // Debian 13's libei (1.3.901) crashes setting up on a socket whose other
+  // end is already closed (see ~EiPointer): a desktop that ended the
+  // connection before it began is told as such instead.
+  pollfd peer{socket.get(), POLLRDHUP, 0};
+  if (poll(&peer, 1, 0) > 0 && (peer.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
+    throw std::system_error(ECONNRESET, std::generic_category(), "the desktop's input socket");
+  }
   // libei owns the socket from here on, also when it cannot use it.
   if (const int error = ei_setup_backend_fd(context_.get(), socket.release()); error < 0) {
     throw std::system_error(-error, std::generic_category(), "ei_setup_backend_fd");
@@ -76,6 +83,12 @@ EiPointer::~EiPointer() {
   seat_.reset();
   if (connected_) {
     ei_disconnect(context_.get());
+  } else if (handshaking_) {
+    // Debian 13's libei (1.3.901) crashes ending a context whose handshake
+    // the desktop never answered, however it is ended: the context and its
+    // socket are left to the process's end. A desktop that hangs so costs
+    // one socket per start, as the route asks once.
+    (void)context_.release();
   }
 }
 
@@ -135,6 +148,10 @@ void EiPointer::Handle(ei_event* event) {
         }
       }
       break;
+    case EI_EVENT_CONNECT:
+      connected_ = true;
+      handshaking_ = false;
+      break;
     case EI_EVENT_PONG:
       if (ei_event_pong_get_ping(event) == awaited_) {
         awaited_ = nullptr;
@@ -142,6 +159,7 @@ void EiPointer::Handle(ei_event* event) {
       break;
     case EI_EVENT_DISCONNECT:
       connected_ = false;
+      handshaking_ = false;
       Drop();
       seat_.reset();
       notifier_->setEnabled(false);

@@ -83,7 +83,10 @@ class EiPointer : public VirtualPointer {
   bool emulating_ = false;
   // The last move reached the device as it emulates now.
   bool moved_ = false;
-  bool connected_ = true;
+  // From the desktop's answer to the handshake until the connection ends.
+  bool connected_ = false;
+  // Until the desktop answers the handshake or ends the connection.
+  bool handshaking_ = true;
   // Written since the desktop last answered a round trip.
   bool unflushed_ = false;
   std::uint32_t sequence_ = 0;
