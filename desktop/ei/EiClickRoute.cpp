@@ -39,7 +39,8 @@ EiClickRoute::EiClickRoute(WaylandDesktopInput& desktop, NoticeBoard& notices, Q
   connect(&asking_, &QTimer::timeout, this, [this] { notices_.Post(kClicksAskedNotice); });
   patience_.setSingleShot(true);
   patience_.setInterval(patience);
-  connect(&patience_, &QTimer::timeout, this, [this] { Fail(); });
+  // Runs only while the desktop's pointer connects.
+  connect(&patience_, &QTimer::timeout, this, [this] { NotConnected(); });
   if (gate) {
     gate(this, [this] { Start(); });
   } else {
@@ -69,11 +70,12 @@ void EiClickRoute::Answered(RemoteDesktopPortal::Outcome outcome, UniqueFd socke
       try {
         state_ = State::Connecting;
         pointer_ = std::make_unique<EiPointer>(
-            std::move(socket), [this] { Ready(); }, [this] { Lost(); });
+            std::move(socket), [this] { Ready(); }, [this] { Lost(); },
+            [this] { return desktop_.SessionActive(); });
         patience_.start();
       } catch (const std::exception& error) {
         std::fprintf(stderr, "vardelin: %s\n", error.what());
-        Fail();
+        NotConnected();
       }
       return;
     case RemoteDesktopPortal::Outcome::Refused:
@@ -108,7 +110,7 @@ void EiClickRoute::Ready() {
 // the program's next start asks again.
 void EiClickRoute::Lost() {
   if (state_ == State::Connecting) {
-    Fail();  // never had a device: the desktop's connection did not work
+    NotConnected();  // never had a device: the desktop's connection did not work
     return;
   }
   if (state_ != State::Routed) {
@@ -128,6 +130,20 @@ void EiClickRoute::Fail() {
   patience_.stop();
   notices_.Post(kClicksFailedNotice);
   desktop_.RouteThroughUinput();
+  DropPointer();
+}
+
+// The desktop offers its own pointer and the user allowed it, but it did not
+// come: uinput now would be the device the route promises not to make on
+// such a desktop. No clicks, and the status bar says why.
+void EiClickRoute::NotConnected() {
+  if (state_ == State::Settled) {
+    return;
+  }
+  state_ = State::Settled;
+  patience_.stop();
+  notices_.Post(kClicksNotConnectedNotice);
+  desktop_.RouteNowhere();
   DropPointer();
 }
 

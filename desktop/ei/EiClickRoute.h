@@ -19,7 +19,11 @@
 // - while the desktop's dialog is open, the status bar says it asks;
 // - a refusal is said, and no uinput device is made behind the user's back;
 // - a desktop without the portal gets uinput silently, one whose portal
-//   fails (or does not answer in time) gets it with a word in the status bar;
+//   fails (does not answer in time, or leaves the bus) gets it with a word in
+//   the status bar;
+// - a desktop pointer allowed but failing as it connects leaves no clicks,
+//   said in the status bar: the desktop offers its own pointer, so no uinput
+//   device is made;
 // - a connection the desktop ends later is said, and not asked for again
 //   until the program starts again (see Lost).
 class EiClickRoute : public QObject, public ClickRoute {
@@ -39,6 +43,7 @@ class EiClickRoute : public QObject, public ClickRoute {
   void Ready();
   void Lost();
   void Fail();
+  void NotConnected();
   void DropPointer();
 
   enum class State { Asking, Connecting, Routed, Settled };
@@ -58,3 +63,5 @@ inline constexpr char kClicksAskedNotice[] = "桌面正在询问是否允许点�
 inline constexpr char kClicksRefusedNotice[] = "点击未获桌面允许，重新打开 Vardelin 可再次请求";
 inline constexpr char kClicksFailedNotice[] = "桌面未能提供点击，改用 /dev/uinput";
 inline constexpr char kClicksLostNotice[] = "桌面已收回点击权限，重新打开 Vardelin 可再次请求";
+inline constexpr char kClicksNotConnectedNotice[] =
+    "未能连接桌面提供的点击，不会点击；重新打开 Vardelin 可再试";

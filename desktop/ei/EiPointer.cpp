@@ -12,12 +12,11 @@
 namespace {
 
 constexpr char kClientName[] = "Vardelin";
-// A desktop that does not answer costs a wait at most this much more. GNOME
-// reads our socket on its main thread and stamps each event as it reads it;
-// under load that thread stalls for seconds (2 s seen), and a wait that
-// started before the stall ended would show shorter to the desktop's
-// clients. The same bound a move waits for a device in the making.
-constexpr std::chrono::milliseconds kRoundTripBound{3000};
+// A desktop that does not answer costs a wait at most kDeviceBound more.
+// GNOME reads our socket on its main thread and stamps each event as it
+// reads it; under load that thread stalls for seconds (2 s seen), and a wait
+// that started before the stall ended would show shorter to the desktop's
+// clients.
 
 std::vector<EiRegion> RegionsOf(ei_device* device) {
   std::vector<EiRegion> regions;
@@ -48,12 +47,23 @@ void EiUnref::operator()(ei_seat* seat) const {
   ei_seat_unref(seat);
 }
 
-EiPointer::EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost)
-    : context_(ei_new_sender(nullptr)), ready_(std::move(ready)), lost_(std::move(lost)) {
+EiPointer::EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost,
+                     std::function<bool()> in_front)
+    : context_(ei_new_sender(nullptr)),
+      ready_(std::move(ready)),
+      lost_(std::move(lost)),
+      in_front_(std::move(in_front)) {
   if (!context_) {
     throw std::system_error(ENOMEM, std::generic_category(), "ei_new_sender");
   }
   ei_configure_name(context_.get(), kClientName);
+  // Debian 13's libei (1.3.901) crashes setting up on a socket whose other
+  // end is already closed (see ~EiPointer): a desktop that ended the
+  // connection before it began is told as such instead.
+  pollfd peer{socket.get(), POLLRDHUP, 0};
+  if (poll(&peer, 1, 0) > 0 && (peer.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
+    throw std::system_error(ECONNRESET, std::generic_category(), "the desktop's input socket");
+  }
   // libei owns the socket from here on, also when it cannot use it.
   if (const int error = ei_setup_backend_fd(context_.get(), socket.release()); error < 0) {
     throw std::system_error(-error, std::generic_category(), "ei_setup_backend_fd");
@@ -73,6 +83,12 @@ EiPointer::~EiPointer() {
   seat_.reset();
   if (connected_) {
     ei_disconnect(context_.get());
+  } else if (handshaking_) {
+    // Debian 13's libei (1.3.901) crashes ending a context whose handshake
+    // the desktop never answered, however it is ended: the context and its
+    // socket are left to the process's end. A desktop that hangs so costs
+    // one socket per start, as the route asks once.
+    (void)context_.release();
   }
 }
 
@@ -120,6 +136,7 @@ void EiPointer::Handle(ei_event* event) {
         // A paused device is no longer emulating on the desktop's side.
         resumed_ = false;
         emulating_ = false;
+        moved_ = false;
       }
       break;
     case EI_EVENT_DEVICE_RESUMED:
@@ -131,6 +148,10 @@ void EiPointer::Handle(ei_event* event) {
         }
       }
       break;
+    case EI_EVENT_CONNECT:
+      connected_ = true;
+      handshaking_ = false;
+      break;
     case EI_EVENT_PONG:
       if (ei_event_pong_get_ping(event) == awaited_) {
         awaited_ = nullptr;
@@ -138,6 +159,7 @@ void EiPointer::Handle(ei_event* event) {
       break;
     case EI_EVENT_DISCONNECT:
       connected_ = false;
+      handshaking_ = false;
       Drop();
       seat_.reset();
       notifier_->setEnabled(false);
@@ -155,6 +177,7 @@ void EiPointer::Take(ei_device* device) {
   regions_ = RegionsOf(device);
   resumed_ = false;
   emulating_ = false;
+  moved_ = false;
 }
 
 void EiPointer::Drop() {
@@ -162,21 +185,23 @@ void EiPointer::Drop() {
   regions_.clear();
   resumed_ = false;
   emulating_ = false;
+  moved_ = false;
 }
 
 void EiPointer::Emulate() {
-  const bool wanted = device_ && resumed_ && session_active_;
+  const bool wanted = device_ && resumed_ && (!in_front_ || in_front_());
   if (wanted && !emulating_) {
     ei_device_start_emulating(device_.get(), ++sequence_);
     emulating_ = true;
+    moved_ = false;
   } else if (!wanted && emulating_) {
     ei_device_stop_emulating(device_.get());
     emulating_ = false;
+    moved_ = false;
   }
 }
 
-void EiPointer::SessionActive(bool active) {
-  session_active_ = active;
+void EiPointer::SessionChanged() {
   Emulate();
 }
 
@@ -214,7 +239,7 @@ void EiPointer::AwaitTaken() {
   }
   ei_ping(ping.get());
   awaited_ = ping.get();
-  const auto deadline = std::chrono::steady_clock::now() + kRoundTripBound;
+  const auto deadline = std::chrono::steady_clock::now() + kDeviceBound;
   while (awaited_ != nullptr && connected_) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -245,21 +270,24 @@ std::vector<ScreenRect> EiPointer::Regions() const {
   return regions;
 }
 
-void EiPointer::Move(ScreenPoint point) {
+bool EiPointer::Move(ScreenPoint point) {
+  moved_ = false;
   if (!emulating_) {
-    return;
+    return false;
   }
   const EiPoint placed = PlaceInRegions(point, regions_);
   ei_device_pointer_motion_absolute(device_.get(), placed.x, placed.y);
   Frame();
+  // The write may have found the desktop gone.
+  moved_ = emulating_;
+  return moved_;
 }
 
 void EiPointer::Button(MouseButton transition) {
-  if (!emulating_) {
+  if (!emulating_ || !moved_) {
     return;
   }
-  const bool left = transition == MouseButton::LeftDown || transition == MouseButton::LeftUp;
-  const bool down = transition == MouseButton::LeftDown || transition == MouseButton::RightDown;
-  ei_device_button_button(device_.get(), left ? BTN_LEFT : BTN_RIGHT, down);
+  const ButtonChange change = ChangeOf(transition);
+  ei_device_button_button(device_.get(), change.left ? BTN_LEFT : BTN_RIGHT, change.down);
   Frame();
 }

@@ -39,16 +39,21 @@ class EiPointer : public VirtualPointer {
  public:
   // `ready` is told once a device can be written for the first time; `lost`
   // once the desktop ends the connection. Neither is told from within the
-  // constructor. Throws std::system_error when the socket cannot be used.
-  EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost);
+  // constructor. `in_front` tells whether the program's session is the one
+  // in front; without it, it always is. Throws std::system_error when the
+  // socket cannot be used.
+  EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost,
+            std::function<bool()> in_front = {});
   ~EiPointer() override;
   EiPointer(const EiPointer&) = delete;
   EiPointer& operator=(const EiPointer&) = delete;
 
-  void Move(ScreenPoint point) override;
+  bool Move(ScreenPoint point) override;
+  // Goes only where the last move went: to this device, since it last
+  // started emulating.
   void Button(MouseButton transition) override;
   void Flush() override;
-  void SessionActive(bool active) override;
+  void SessionChanged() override;
   std::vector<ScreenRect> Regions() const override;
 
   // Whether events written now reach the desktop.
@@ -73,10 +78,15 @@ class EiPointer : public VirtualPointer {
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> ready_;
   std::function<void()> lost_;
+  std::function<bool()> in_front_;
   bool resumed_ = false;
-  bool session_active_ = true;
   bool emulating_ = false;
-  bool connected_ = true;
+  // The last move reached the device as it emulates now.
+  bool moved_ = false;
+  // From the desktop's answer to the handshake until the connection ends.
+  bool connected_ = false;
+  // Until the desktop answers the handshake or ends the connection.
+  bool handshaking_ = true;
   // Written since the desktop last answered a round trip.
   bool unflushed_ = false;
   std::uint32_t sequence_ = 0;

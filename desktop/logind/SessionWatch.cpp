@@ -33,9 +33,11 @@ QString SessionPathOf(const QDBusMessage& reply) {
 
 }  // namespace
 
-SessionWatch::SessionWatch(QDBusConnection system_bus, QString session_id,
-                           std::function<void(bool active)> changed, int timeout_ms)
-    : bus_(std::move(system_bus)), changed_(std::move(changed)), timeout_ms_(timeout_ms) {
+SessionWatch::SessionWatch(QDBusConnection system_bus, QString session_id, int timeout_ms)
+    : bus_(std::move(system_bus)), timeout_ms_(timeout_ms) {
+  tell_later_.setSingleShot(true);
+  tell_later_.setInterval(0);
+  connect(&tell_later_, &QTimer::timeout, this, [this] { Tell(); });
   if (!bus_.isConnected()) {
     // Told from the loop like every other answer, never from in here.
     QTimer::singleShot(0, this, [this] { Report(true); });
@@ -95,6 +97,22 @@ void SessionWatch::ReadActive() {
   });
 }
 
+void SessionWatch::Listen(std::function<void(bool active)> changed) {
+  listeners_.push_back(std::move(changed));
+}
+
+bool SessionWatch::Active() {
+  // QtDBus reads the bus on a thread of its own and queues each signal for
+  // its receiver: taking this object's queue hears of a switch at once,
+  // however long the window's loop is held. Replies to calls are its
+  // watchers' and wait for the loop.
+  if (!std::exchange(taking_, true)) {
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    taking_ = false;
+  }
+  return active_;
+}
+
 void SessionWatch::OnPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                        const QStringList& invalidated) {
   if (interface != kSession) {
@@ -103,7 +121,10 @@ void SessionWatch::OnPropertiesChanged(const QString& interface, const QVariantM
   if (const auto active = changed.find(kActive); active != changed.end()) {
     Report(active->toBool());
   } else if (invalidated.contains(kActive)) {
-    ReadActive();  // said to have changed, without the new value
+    // Said to have changed, without the new value: until it is read again,
+    // nothing goes to a session that may no longer be ours.
+    Report(false);
+    ReadActive();
   }
 }
 
@@ -113,7 +134,20 @@ void SessionWatch::Report(bool active) {
   }
   reported_ = true;
   active_ = active;
-  changed_(active);
+  // Listeners drop devices and close keyboards: never under the feet of the
+  // write that asked.
+  if (taking_) {
+    tell_later_.start();
+  } else {
+    Tell();
+  }
+}
+
+void SessionWatch::Tell() {
+  tell_later_.stop();
+  for (const auto& listener : listeners_) {
+    listener(active_);
+  }
 }
 
 void SessionWatch::Call(const QDBusMessage& message,

@@ -27,10 +27,10 @@ bool KeyRoute::KeyboardsAreTheWay() const {
   return false;
 }
 
-bool KeyRoute::ReadsKeyboards() const {
+bool KeyRoute::ReadsKeyboards(bool session_active) const {
   // Nothing is read for a session the user is not looking at: keys typed
   // there belong to someone else.
-  return sole_reader_ && session_active_ && KeyboardsAreTheWay();
+  return sole_reader_ && session_active && KeyboardsAreTheWay();
 }
 
 std::vector<KeyRoute::Notice> KeyRoute::Notices() const {

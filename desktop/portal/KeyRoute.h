@@ -5,8 +5,9 @@
 
 // Which way the global keys of a Wayland session come in, from what is known
 // so far: how the desktop's shortcuts portal answered, whether any keyboard
-// under /dev/input can be read, whether the user's session is the active one,
-// and whether this copy of the program is the one that reads keys.
+// under /dev/input can be read, and whether this copy of the program is the
+// one that reads keys; and, asked of the session's owner each time, whether
+// the user's session is the active one.
 class KeyRoute {
  public:
   enum class Portal {
@@ -33,13 +34,12 @@ class KeyRoute {
   void SetPortal(Portal portal);
   // Bound, with the names of the keys the portal did not bind.
   void SetBound(std::vector<std::string> unbound);
-  void SetSessionActive(bool active) { session_active_ = active; }
   // What the keyboards showed when last open.
   void SetKeyboardsFound(bool found) { keyboards_found_ = found; }
 
   Portal PortalState() const { return portal_; }
   bool SoleReader() const { return sole_reader_; }
-  bool ReadsKeyboards() const;
+  bool ReadsKeyboards(bool session_active) const;
   bool PortalServes() const { return sole_reader_ && portal_ == Portal::Bound; }
   std::vector<Notice> Notices() const;
   const std::vector<std::string>& Unbound() const { return unbound_; }
@@ -51,6 +51,5 @@ class KeyRoute {
   bool sole_reader_;
   Portal portal_ = Portal::NotAsked;
   std::vector<std::string> unbound_;
-  bool session_active_ = true;
   bool keyboards_found_ = true;
 };

@@ -16,12 +16,20 @@ QString NewHandleToken() {
       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+}  // namespace
+
 bool IsSilence(const QDBusError& error) {
   return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
          error.type() == QDBusError::TimedOut;
 }
 
-}  // namespace
+QString SessionHandleOf(const QVariantMap& results) {
+  const QVariant handle = results.value(QStringLiteral("session_handle"));
+  if (handle.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+    return handle.value<QDBusObjectPath>().path();
+  }
+  return handle.toString();
+}
 
 QString PortalSenderPart(const QDBusConnection& bus) {
   QString sender = bus.baseService();

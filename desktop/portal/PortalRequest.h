@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
@@ -16,6 +17,15 @@ inline constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 // The last part of the portal's request and session paths that stands for us:
 // the bus's unique name without the ':' and with '.' as '_'.
 QString PortalSenderPart(const QDBusConnection& bus);
+
+// Whether a call failed by getting no answer at all (a portal that hangs),
+// rather than by an answer that it cannot be made.
+bool IsSilence(const QDBusError& error);
+
+// The session handle in a CreateSession Response; empty without one. The
+// portal's documentation gives it as a string, its interface description as
+// an object path; either may come.
+QString SessionHandleOf(const QVariantMap& results);
 
 // One call of a portal method whose answer comes later, in the Response signal
 // of a request object. Reports once, then deletes itself; its parent deletes it

@@ -8,6 +8,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QList>
+#include <QRandomGenerator>
 
 #include <utility>
 
@@ -78,15 +79,10 @@ bool ListsBound(const QVariantMap& results) {
               .isEmpty();
 }
 
-// The portal's documentation gives the handle as a string, its interface
-// description as an object path; either may come.
+// A portal that names no handle put the session where the token says.
 QString SessionHandle(const QVariantMap& results, const QString& expected) {
-  const QVariant handle = results.value(QStringLiteral("session_handle"));
-  if (handle.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
-    return handle.value<QDBusObjectPath>().path();
-  }
-  const QString text = handle.toString();
-  return text.isEmpty() ? expected : text;
+  const QString handle = SessionHandleOf(results);
+  return handle.isEmpty() ? expected : handle;
 }
 
 // Any portal that offers the interface has its version.
@@ -132,21 +128,20 @@ PortalShortcuts::~PortalShortcuts() {
   Forget();
 }
 
-bool PortalShortcuts::Offered(QDBusConnection bus, int timeout_ms) {
-  if (!bus.isConnected()) {
-    return false;
-  }
-  return bus.call(VersionQuery(), QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;
-}
-
 void PortalShortcuts::AskOffered(QDBusConnection bus, QObject* context,
-                                 std::function<void(bool)> told, int timeout_ms) {
+                                 std::function<void(Offer)> told,
+                                 std::chrono::milliseconds timeout) {
   // A call on a bus that is not connected fails at once, and is told from the loop all the same.
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(VersionQuery(), timeout_ms), context);
+  auto* watcher = new QDBusPendingCallWatcher(
+      bus.asyncCall(VersionQuery(), static_cast<int>(timeout.count())), context);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                    [told = std::move(told)](QDBusPendingCallWatcher* w) {
                      w->deleteLater();
-                     told(!w->isError());
+                     if (!w->isError()) {
+                       told(Offer::Offered);
+                     } else {
+                       told(IsSilence(w->error()) ? Offer::Silent : Offer::Absent);
+                     }
                    });
 }
 
@@ -190,12 +185,26 @@ void PortalShortcuts::StartNext() {
   }
 }
 
+// The first session of a run takes the lasting token, under which the desktop
+// keeps the user's bindings. A session asked for again may meet an earlier
+// request the desktop still makes (one given up on as overdue): each later
+// one has a token of its own, so the two never claim the same path.
+QString PortalShortcuts::NextSessionToken() {
+  if (sessions_asked_++ == 0) {
+    return session_token_;
+  }
+  return QStringLiteral("%1_%2")
+      .arg(session_token_)
+      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
 void PortalShortcuts::CreateSession(std::uint64_t serial) {
+  const QString token = NextSessionToken();
   const QString expected =
-      QStringLiteral("%1/session/%2/%3").arg(kPortalPath, PortalSenderPart(bus_), session_token_);
+      QStringLiteral("%1/session/%2/%3").arg(kPortalPath, PortalSenderPart(bus_), token);
   Keep(serial, new PortalRequest(
                    bus_, kGlobalShortcuts, QStringLiteral("CreateSession"), {},
-                   {{QStringLiteral("session_handle_token"), session_token_}},
+                   {{QStringLiteral("session_handle_token"), token}},
                    [this, serial, expected](std::optional<uint> code, const QVariantMap& results) {
                      SessionAnswered(serial, code, SessionHandle(results, expected));
                    },

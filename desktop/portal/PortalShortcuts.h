@@ -54,7 +54,8 @@ class PortalShortcuts : public QObject {
   static constexpr std::chrono::milliseconds kDefaultPatience{30000};
 
   // The desktop keys the user's bindings on the program and the session token,
-  // so the token must stay the same from run to run. `lost` is told when the
+  // so the first session of a run takes the same token from run to run; a
+  // session asked for again takes one of its own. `lost` is told when the
   // portal leaves the bus or the desktop closes the session after a binding,
   // so the program can fall back to other keys.
   PortalShortcuts(QDBusConnection bus, QString session_token,
@@ -64,12 +65,15 @@ class PortalShortcuts : public QObject {
   // Closes the session, so the desktop releases the keys at once.
   ~PortalShortcuts() override;
 
-  // Whether the bus offers the interface at all. Blocks for up to `timeout_ms`.
-  static bool Offered(QDBusConnection bus, int timeout_ms = 2000);
-  // The same without blocking: `told` learns it from the loop, unless
-  // `context` is gone by then.
-  static void AskOffered(QDBusConnection bus, QObject* context, std::function<void(bool)> told,
-                         int timeout_ms = 2000);
+  enum class Offer {
+    Offered,  // the portal answered, with the interface's version
+    Absent,   // no portal, or none with the interface
+    Silent,   // nothing came within the time given
+  };
+  // Whether the bus offers the interface at all, asked without blocking:
+  // `told` learns it from the loop, unless `context` is gone by then.
+  static void AskOffered(QDBusConnection bus, QObject* context, std::function<void(Offer)> told,
+                         std::chrono::milliseconds timeout = kDefaultPatience);
 
   // Makes the session the first time, then binds the whole set. `done` is told
   // once per call, calls in turn; not after this object is gone. A call not
@@ -94,6 +98,7 @@ class PortalShortcuts : public QObject {
   };
 
   void StartNext();
+  QString NextSessionToken();
   void CreateSession(std::uint64_t serial);
   void BindShortcuts(std::uint64_t serial);
   void SessionAnswered(std::uint64_t serial, std::optional<uint> code, const QString& session);
@@ -122,4 +127,5 @@ class PortalShortcuts : public QObject {
   std::optional<Binding> overdue_;
   QPointer<PortalRequest> overdue_request_;
   std::uint64_t next_serial_ = 0;
+  int sessions_asked_ = 0;
 };

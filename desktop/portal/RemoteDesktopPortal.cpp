@@ -30,21 +30,6 @@ QString NewSessionToken() {
       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-bool IsSilence(const QDBusError& error) {
-  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
-         error.type() == QDBusError::TimedOut;
-}
-
-// The portal's documentation gives the handle as a string, its interface
-// description as an object path; either may come.
-QString SessionHandle(const QVariantMap& results) {
-  const QVariant handle = results.value(QStringLiteral("session_handle"));
-  if (handle.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
-    return handle.value<QDBusObjectPath>().path();
-  }
-  return handle.toString();
-}
-
 }  // namespace
 
 RemoteDesktopPortal::RemoteDesktopPortal(QDBusConnection bus, std::string restore_token,
@@ -53,7 +38,8 @@ RemoteDesktopPortal::RemoteDesktopPortal(QDBusConnection bus, std::string restor
     : QObject(parent),
       bus_(std::move(bus)),
       restore_token_(std::move(restore_token)),
-      events_(std::move(events)) {
+      events_(std::move(events)),
+      watcher_(kPortalService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
   patience_.setSingleShot(true);
   patience_.setInterval(patience);
   connect(&patience_, &QTimer::timeout, this, [this] { Finish(Outcome::Failed); });
@@ -64,6 +50,9 @@ RemoteDesktopPortal::~RemoteDesktopPortal() {
 }
 
 void RemoteDesktopPortal::Connect() {
+  // Also while its dialog is open, which no patience bounds.
+  connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+          [this] { Finish(Outcome::Failed); });
   patience_.start();
   QDBusMessage get = QDBusMessage::createMethodCall(
       kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -127,7 +116,7 @@ void RemoteDesktopPortal::CreateSession() {
   Request(QStringLiteral("CreateSession"), {},
           {{QStringLiteral("session_handle_token"), NewSessionToken()}},
           [this](const QVariantMap& results) {
-            session_ = SessionHandle(results);
+            session_ = SessionHandleOf(results);
             if (session_.isEmpty()) {
               Finish(Outcome::Failed);
               return;

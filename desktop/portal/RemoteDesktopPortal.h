@@ -3,6 +3,7 @@
 #include "desktop/posix/UniqueFd.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,9 @@ class QDBusPendingCallWatcher;
 //
 // Each call to the portal must be answered within the patience, or the
 // attempt counts as failed; only the wait for the user's answer to the
-// dialog, once the portal has taken the Start call, has no bound.
+// dialog, once the portal has taken the Start call, has no bound. A portal
+// that leaves the bus before the socket came fails the attempt too: no
+// answer comes from it any more.
 class RemoteDesktopPortal : public QObject {
   Q_OBJECT
 
@@ -80,6 +83,7 @@ class RemoteDesktopPortal : public QObject {
   QDBusConnection bus_;
   std::string restore_token_;
   Events events_;
+  QDBusServiceWatcher watcher_;
   QTimer patience_;
   QPointer<PortalRequest> request_;
   QString session_;

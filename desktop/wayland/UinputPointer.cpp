@@ -18,7 +18,7 @@ namespace {
 constexpr char kDeviceName[] = "Vardelin virtual pointer";
 // A compositor opens a new device within milliseconds of udev announcing it;
 // past this bound the device is used anyway rather than never. The window's
-// wait for a device in the making (WaylandDesktopInput) allows for this and the
+// wait for a device in the making (kDeviceBound) allows for this and the
 // settle below.
 constexpr auto kOpenedBound = std::chrono::seconds(2);
 constexpr auto kOpenedPoll = std::chrono::milliseconds(5);
@@ -134,14 +134,13 @@ UinputPointer::~UinputPointer() {
   close(fd_);
 }
 
-void UinputPointer::Move(ScreenPoint point) {
-  WriteMove(fd_, axes_, point);
+bool UinputPointer::Move(ScreenPoint point) {
+  return WriteMove(fd_, axes_, point);
 }
 
 void UinputPointer::Button(MouseButton transition) {
-  const bool left = transition == MouseButton::LeftDown || transition == MouseButton::LeftUp;
-  const bool down = transition == MouseButton::LeftDown || transition == MouseButton::RightDown;
-  const input_event events[] = {Event(EV_KEY, left ? BTN_LEFT : BTN_RIGHT, down ? 1 : 0),
+  const ButtonChange change = ChangeOf(transition);
+  const input_event events[] = {Event(EV_KEY, change.left ? BTN_LEFT : BTN_RIGHT, change.down),
                                 Event(EV_SYN, SYN_REPORT, 0)};
   // A lost button is not retried: a late press would land wherever the
   // cursor is by then.

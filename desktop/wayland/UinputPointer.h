@@ -25,7 +25,7 @@ class UinputPointer : public VirtualPointer {
   const std::string& EventNode() const { return event_node_; }
   std::chrono::steady_clock::time_point Made() const { return made_; }
 
-  void Move(ScreenPoint point) override;
+  bool Move(ScreenPoint point) override;
   void Button(MouseButton transition) override;
 
  private:

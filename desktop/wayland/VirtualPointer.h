@@ -9,22 +9,39 @@
 #include <memory>
 #include <vector>
 
+// How long a write waits at most for a device: one in the making (the
+// compositor opens it within 2 s, then a settle), or the desktop's answer that
+// it has read what came before. A tick holds the window anyway; past this the
+// write is dropped, or the wait starts, rather than the window held longer.
+inline constexpr std::chrono::seconds kDeviceBound{3};
+
+// A button transition as devices take it: which button, and pressed or not.
+struct ButtonChange {
+  bool left;
+  bool down;
+};
+constexpr ButtonChange ChangeOf(MouseButton transition) {
+  return {transition == MouseButton::LeftDown || transition == MouseButton::LeftUp,
+          transition == MouseButton::LeftDown || transition == MouseButton::RightDown};
+}
+
 // A pointer device of our own that the compositor reads like a real one.
 class VirtualPointer {
  public:
   virtual ~VirtualPointer() = default;
 
   // To a point in the desktop's coordinates, as the device takes them.
-  virtual void Move(ScreenPoint point) = 0;
+  // Returns whether the move reached the device.
+  virtual bool Move(ScreenPoint point) = 0;
   virtual void Button(MouseButton transition) = 0;
-  // Returns once the compositor has read what was written so far, within a
-  // bound. A device whose events are stamped when written needs nothing.
+  // Returns once the compositor has read what was written so far, within
+  // kDeviceBound. A device whose events are stamped when written needs nothing.
   virtual void Flush() {}
-  // Whether our login session is the one in front. A device that lives on
+  // Our login session came to the front or left it. A device that lives on
   // while another session is in front writes nothing meanwhile, so nothing
   // waits to be played into a session once it comes back. Devices that go
   // with the session never hear of it.
-  virtual void SessionActive(bool /*active*/) {}
+  virtual void SessionChanged() {}
   // The screens as the device takes them, where it tells them; a device that
   // does not spans the desktop's layout.
   virtual std::vector<ScreenRect> Regions() const { return {}; }

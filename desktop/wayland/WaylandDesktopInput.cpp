@@ -4,21 +4,13 @@
 
 #include <utility>
 
-namespace {
-
-// How long after asking for a device a move or a button still waits for it:
-// the making, the compositor's opening of it (up to 2 s) and the settle after
-// (250 ms), with room to spare. A tick blocks the window anyway; past this the
-// move is dropped rather than the window held longer.
-constexpr auto kReadyBound = std::chrono::seconds(3);
-
-}  // namespace
-
 WaylandDesktopInput::WaylandDesktopInput(ScreenLayout screens, NoticeBoard& notices,
-                                         ToWindowThread to_window, PointerFactory make, Route route)
+                                         ToWindowThread to_window, PointerFactory make, Route route,
+                                         ActiveSession* session)
     : notices_(notices),
       to_window_(std::move(to_window)),
       screens_(std::move(screens)),
+      session_(session),
       route_(route),
       maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
         if (!to_window_) {
@@ -30,27 +22,33 @@ WaylandDesktopInput::WaylandDesktopInput(ScreenLayout screens, NoticeBoard& noti
           }
         });
       }) {
-  if (route_ == Route::Uinput) {
+  if (route_ == Route::Uinput && SessionActive()) {
     MakePointer();
   }
 }
 
 void WaylandDesktopInput::MakePointer() {
   pointer_.reset();
+  moved_ = nullptr;
   asked_ = std::chrono::steady_clock::now();
   maker_.Ask(UinputBox());
 }
 
-void WaylandDesktopInput::DropPointers() {
+void WaylandDesktopInput::DropUinputPointer() {
   maker_.Abandon();
   pointer_.reset();
+  moved_ = nullptr;
+}
+
+void WaylandDesktopInput::DropPointers() {
+  DropUinputPointer();
   desktop_pointer_ = nullptr;
 }
 
 void WaylandDesktopInput::RouteThroughUinput() {
   DropPointers();
   route_ = Route::Uinput;
-  if (session_active_) {
+  if (SessionActive()) {
     MakePointer();
   }
 }
@@ -59,7 +57,6 @@ void WaylandDesktopInput::RouteThroughDesktop(VirtualPointer& pointer) {
   DropPointers();
   route_ = Route::Desktop;
   desktop_pointer_ = &pointer;
-  desktop_pointer_->SessionActive(session_active_);
   notices_.Withdraw(kNoUinputNotice);
 }
 
@@ -78,38 +75,36 @@ void WaylandDesktopInput::SetScreens(ScreenLayout screens) {
   screens_ = std::move(screens);
   const bool same = UinputBox() == before && (pointer_ != nullptr || maker_.Pending());
   // The desktop's pointer follows the screens by itself.
-  if (!same && session_active_ && route_ == Route::Uinput) {
+  if (!same && route_ == Route::Uinput && SessionActive()) {
     MakePointer();
   }
 }
 
-void WaylandDesktopInput::SetSessionActive(bool active) {
-  if (active == session_active_) {
-    return;
-  }
-  session_active_ = active;
+void WaylandDesktopInput::SessionChanged() {
   if (route_ == Route::Desktop) {
-    desktop_pointer_->SessionActive(active);
+    desktop_pointer_->SessionChanged();
   } else if (route_ != Route::Uinput) {
     return;
-  } else if (active) {
+  } else if (!SessionActive()) {
+    DropUinputPointer();
+  } else if (pointer_ == nullptr && !maker_.Pending()) {
     MakePointer();
-  } else {
-    maker_.Abandon();
-    pointer_.reset();
   }
 }
 
+// The session is asked last, once a device in the making was waited for: the
+// switch may come during that wait.
 VirtualPointer* WaylandDesktopInput::Ready() {
-  if (route_ == Route::Desktop) {
-    return session_active_ ? desktop_pointer_ : nullptr;
-  }
-  if (maker_.Pending()) {
-    if (auto outcome = maker_.Take(asked_ + kReadyBound)) {
-      Adopt(std::move(*outcome));
+  VirtualPointer* pointer = desktop_pointer_;
+  if (route_ != Route::Desktop) {
+    if (maker_.Pending()) {
+      if (auto outcome = maker_.Take(asked_ + kDeviceBound)) {
+        Adopt(std::move(*outcome));
+      }
     }
+    pointer = pointer_.get();
   }
-  return pointer_.get();
+  return pointer != nullptr && SessionActive() ? pointer : nullptr;
 }
 
 void WaylandDesktopInput::TakeMade() {
@@ -123,6 +118,7 @@ void WaylandDesktopInput::Adopt(PointerMaker::Outcome outcome) {
     return;  // made before another route was chosen
   }
   pointer_ = std::move(outcome.pointer);
+  moved_ = nullptr;
   // Told each time the device could not be made, withdrawn once it could:
   // the user may have installed the rule since.
   if (pointer_ != nullptr) {
@@ -134,10 +130,11 @@ void WaylandDesktopInput::Adopt(PointerMaker::Outcome outcome) {
 
 void WaylandDesktopInput::MoveCursor(ScreenPoint point) {
   VirtualPointer* pointer = Ready();
-  if (pointer == nullptr) {
+  moved_ = nullptr;
+  if (pointer == nullptr || !pointer->Move(OnDesktop(point, *pointer))) {
     return;
   }
-  pointer->Move(OnDesktop(point, *pointer));
+  moved_ = pointer;
   known_ = point;
 }
 
@@ -155,8 +152,11 @@ std::optional<ScreenPoint> WaylandDesktopInput::ReadCursor() {
   return known_;
 }
 
+// A device that became ready since the move (made, resumed, or the route
+// chosen meanwhile) never had the cursor put where the entry wants it.
 void WaylandDesktopInput::SendButton(MouseButton transition) {
-  if (VirtualPointer* pointer = Ready()) {
+  VirtualPointer* pointer = Ready();
+  if (pointer != nullptr && pointer == moved_) {
     pointer->Button(transition);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopInput.h"
 #include "desktop/NoticeBoard.h"
+#include "desktop/logind/ActiveSession.h"
 #include "desktop/wayland/PointerAxes.h"
 #include "desktop/wayland/PointerMaker.h"
 #include "desktop/wayland/ScreenMap.h"
@@ -24,6 +25,11 @@
 // The pointer is made off the window's thread; moves and buttons wait for one
 // in the making, within a bound, while nothing else does.
 //
+// Each move and button asks first whether the program's session is in front:
+// a tick holds the window's loop for seconds, and a switch during it must
+// stop its clicks at once. A button goes only to the device that took the
+// entry's move, so it never lands wherever the real cursor happens to be.
+//
 // Where the desktop hands out a pointer of its own (with the user's
 // permission), that one serves instead of uinput's; until the program knows
 // which route it has, clicks go nowhere rather than down the wrong one.
@@ -41,9 +47,11 @@ class WaylandDesktopInput : public DesktopInput {
 
   // Without `to_window` (a program with no loop) a device made is taken into
   // use, and a failure told, at the next move or button. The route is uinput
-  // unless told to start undecided.
+  // unless told to start undecided. Without `session` the program's session
+  // is the only one; with one, it must outlive this object.
   WaylandDesktopInput(ScreenLayout screens, NoticeBoard& notices, ToWindowThread to_window = {},
-                      PointerFactory make = UinputPointerFactory(), Route route = Route::Uinput);
+                      PointerFactory make = UinputPointerFactory(), Route route = Route::Uinput,
+                      ActiveSession* session = nullptr);
 
   void MoveCursor(ScreenPoint point) override;
   std::optional<ScreenPoint> ReadCursor() override;
@@ -54,10 +62,11 @@ class WaylandDesktopInput : public DesktopInput {
   // The screens changed: moves follow the new layout, and the device is made
   // again where it no longer spans every screen.
   void SetScreens(ScreenLayout screens);
-  // Whether the program's login session is the one at the seat. The kernel
-  // lets the device be written whichever session is in front, so while ours
-  // is not, there is no device: clicks never reach another user's session.
-  void SetSessionActive(bool active);
+  // The program's login session came to the seat's front or left it. The
+  // kernel lets the device be written whichever session is in front, so
+  // while ours is not, there is no device: clicks never reach another user's
+  // session.
+  void SessionChanged();
   // The pointer was seen at a desktop point.
   void PointerSeen(ScreenPoint point) { known_ = point; }
   // The point under the pointer, found when a hold was asked for; the next
@@ -78,10 +87,13 @@ class WaylandDesktopInput : public DesktopInput {
   // Waits for a device in the making, within the bound a move waits, and
   // tells whether one is in use then.
   bool AwaitPointer() { return Ready() != nullptr; }
+  // Whether the program's session is in front now.
+  bool SessionActive() const { return session_ == nullptr || session_->Active(); }
 
  private:
   void MakePointer();
   void DropPointers();
+  void DropUinputPointer();
   // The device to use now, once waited for if one is in the making.
   VirtualPointer* Ready();
   void TakeMade();
@@ -96,12 +108,14 @@ class WaylandDesktopInput : public DesktopInput {
   // Tasks on the window's queue run only while this object lives.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   ScreenLayout screens_;
-  bool session_active_ = true;
+  ActiveSession* session_;
   Route route_;
   // The desktop's pointer, not ours to destroy.
   VirtualPointer* desktop_pointer_ = nullptr;
   std::chrono::steady_clock::time_point asked_;
   std::unique_ptr<VirtualPointer> pointer_;
+  // The device that took the last move, while no other has been in use since.
+  const VirtualPointer* moved_ = nullptr;
   std::optional<ScreenPoint> known_;
   std::optional<ScreenPoint> held_;
   PointerMaker maker_;  // last: its thread ends before the rest goes

@@ -5,6 +5,7 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <sys/mman.h>
 #include <wayland-client.h>
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -182,6 +183,13 @@ WaylandKeymap::WaylandKeymap(wl_display* display) : display_(display) {
     }
   });
   watch_.start();
+  // The compositor sends our keyboard its focus, modifiers and keymaps for as
+  // long as the program runs, whichever way the keys come in: what came is
+  // taken each time the loop has nothing else to do, so nothing piles up on
+  // our queue where the keyboards are never read.
+  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Take(); });
+  }
 }
 
 WaylandKeymap::~WaylandKeymap() = default;
@@ -197,8 +205,9 @@ void WaylandKeymap::Take() {
   }
   // Never reads the connection, so never waits; a broken connection answers
   // -1 here and leaves the layout as it was.
-  wl_display_dispatch_queue_pending(display_, objects_->queue.get());
-  wl_display_flush(display_);
+  if (wl_display_dispatch_queue_pending(display_, objects_->queue.get()) > 0) {
+    wl_display_flush(display_);  // what the events asked for (a keyboard, say)
+  }
 }
 
 void WaylandKeymap::SetKeymap(std::uint32_t format, int fd, std::uint32_t size) {

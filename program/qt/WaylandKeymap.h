@@ -16,8 +16,9 @@ struct wl_display;
 // Fetched on the program's own connection with a registry, seat and keyboard
 // of ours, on an event queue of ours, so the toolkit's objects are untouched.
 // Nothing here reads the connection or waits on it: the toolkit reads it, and
-// what came for our queue is taken when the keys are read, and at the start by
-// a short watch that lasts until the first keymap.
+// what came for our queue is taken when the keys are read, each time the loop
+// goes idle, and at the start by a short watch that lasts until the first
+// keymap.
 class WaylandKeymap : public QObject, public KeyLayoutSource {
  public:
   // The toolkit's connection when the program runs as a Wayland client.

@@ -56,6 +56,15 @@ WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
                         : nullptr),
       registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()) {
   registry_->OnArrival(this, [this] { PortalArrived(); });
+  offer_patience_.setSingleShot(true);
+  offer_patience_.setInterval(places_.offer_patience);
+  // A hung portal: the keyboards stand in, and the answer is still awaited.
+  connect(&offer_patience_, &QTimer::timeout, this, [this] {
+    if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
+      route_.SetPortal(KeyRoute::Portal::Silent);
+      Follow();
+    }
+  });
   // The window registers its keys one by one as it is made: the choice waits
   // for the loop, and then binds the whole set at once.
   keys_.OnChange([this] {
@@ -81,15 +90,17 @@ void WaylandKeys::Choose() {
         ChooseWhenReady();
         return;
       }
-      if (PortalShortcuts::Offered(places_.bus)) {
-        AskPortal();
-      } else {
-        route_.SetPortal(KeyRoute::Portal::Absent);
+      if (!asking_offered_) {
+        AskWhetherOffered();
       }
       break;
+    case KeyRoute::Portal::Silent:
+      if (asking_offered_) {
+        break;  // still not known whether there are shortcuts to bind
+      }
+      [[fallthrough]];
     case KeyRoute::Portal::Pending:
     case KeyRoute::Portal::Bound:
-    case KeyRoute::Portal::Silent:
       // The set changed: the desktop binds it again, and the route stays as
       // it is until it answers.
       AskPortal();
@@ -110,6 +121,55 @@ void WaylandKeys::ChooseWhenReady() {
       Choose();
     });
   }
+}
+
+void WaylandKeys::AskWhetherOffered() {
+  const std::uint64_t serial = ++offer_serial_;
+  asking_offered_ = true;
+  if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
+    offer_patience_.start();
+  }
+  // The window's thread never waits for the portal: the answer comes to the
+  // loop, late or not.
+  PortalShortcuts::AskOffered(
+      places_.bus, this,
+      [this, serial](PortalShortcuts::Offer offer) {
+        if (serial == offer_serial_) {
+          Offered(offer);
+        }
+      },
+      places_.portal_patience);
+}
+
+void WaylandKeys::Offered(PortalShortcuts::Offer offer) {
+  asking_offered_ = false;
+  offer_patience_.stop();
+  // The user's refusal stands for this run; a portal already asked or
+  // serving needs nothing; a copy that reads no keys asks nothing.
+  const KeyRoute::Portal state = route_.PortalState();
+  const bool unknown = state == KeyRoute::Portal::NotAsked || state == KeyRoute::Portal::Silent;
+  const bool may_ask = route_.SoleReader() && (unknown || state == KeyRoute::Portal::Absent ||
+                                               state == KeyRoute::Portal::Failed);
+  switch (offer) {
+    case PortalShortcuts::Offer::Offered:
+      if (!may_ask) {
+        return;
+      }
+      route_.SetPortal(KeyRoute::Portal::Pending);
+      AskPortal();
+      break;
+    case PortalShortcuts::Offer::Absent:
+      if (unknown) {
+        route_.SetPortal(KeyRoute::Portal::Absent);
+      }
+      break;
+    case PortalShortcuts::Offer::Silent:
+      if (state == KeyRoute::Portal::NotAsked) {
+        route_.SetPortal(KeyRoute::Portal::Silent);
+      }
+      break;
+  }
+  Follow();
 }
 
 void WaylandKeys::AskPortal() {
@@ -141,25 +201,13 @@ void WaylandKeys::AskPortal() {
 }
 
 void WaylandKeys::PortalArrived() {
-  const auto may_ask = [this] {
-    // The user's refusal stands for this run; a portal already asked or
-    // serving needs nothing; a copy that reads no keys asks nothing.
-    const KeyRoute::Portal state = route_.PortalState();
-    return route_.SoleReader() &&
-           (state == KeyRoute::Portal::Absent || state == KeyRoute::Portal::Failed ||
-            state == KeyRoute::Portal::Silent);
-  };
-  if (!may_ask()) {
-    return;
+  const KeyRoute::Portal state = route_.PortalState();
+  if (route_.SoleReader() &&
+      (state == KeyRoute::Portal::Absent || state == KeyRoute::Portal::Failed ||
+       state == KeyRoute::Portal::Silent)) {
+    // Asked first, so a portal without the shortcuts claims no dialog meanwhile.
+    AskWhetherOffered();
   }
-  // Asked first, so a portal without the shortcuts claims no dialog meanwhile.
-  PortalShortcuts::AskOffered(places_.bus, this, [this, may_ask](bool offered) {
-    if (offered && may_ask()) {
-      route_.SetPortal(KeyRoute::Portal::Pending);
-      AskPortal();
-      Follow();
-    }
-  });
 }
 
 void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
@@ -194,13 +242,14 @@ void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
 }
 
 void WaylandKeys::Follow() {
-  if (route_.ReadsKeyboards() && keyboards_ == nullptr) {
+  const bool reads = route_.ReadsKeyboards(SessionActive());
+  if (reads && keyboards_ == nullptr) {
     keyboards_ = std::make_unique<EvdevKeyboards>(places_.keyboards);
     keyboards_->FollowLayout(places_.layout);
     pump_ = std::make_unique<EvdevHotKeyPump>(*keyboards_, keys_, deliver_);
     // Still watched when none is there: a keyboard this user may read can come later.
     route_.SetKeyboardsFound(keyboards_->Any());
-  } else if (!route_.ReadsKeyboards() && keyboards_ != nullptr) {
+  } else if (!reads && keyboards_ != nullptr) {
     pump_.reset();
     keyboards_.reset();
   }
@@ -251,11 +300,6 @@ void WaylandKeys::DropPortalLater() {
       portal_.reset();
     }
   });
-}
-
-void WaylandKeys::SetSessionActive(bool active) {
-  route_.SetSessionActive(active);
-  Follow();
 }
 
 void WaylandKeys::Activated(const std::string& shortcut_id) {

@@ -3,6 +3,7 @@
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/evdev/EvdevKeyboards.h"
+#include "desktop/logind/ActiveSession.h"
 #include "desktop/portal/KeyRoute.h"
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/PortalShortcuts.h"
@@ -11,6 +12,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +37,12 @@ struct WaylandKeysPlaces {
   // The gate of the bus's portal calls, shared with the program's other portal
   // clients; without one the keys make their own.
   PortalRegistry* registry = nullptr;
+  // Whether the user's session is the one in front; without one, it always is.
+  ActiveSession* session = nullptr;
+  // How long the question whether the desktop offers the shortcuts at all may
+  // go unanswered before the keyboards stand in. An answer that comes later,
+  // within the portal's patience, still counts.
+  std::chrono::milliseconds offer_patience = std::chrono::seconds(2);
 
   static std::filesystem::path DefaultLock();
 };
@@ -56,9 +64,10 @@ class WaylandKeys : public QObject {
   // Hands on the keys pressed while a handler ran, before the next tick.
   void Drain();
 
-  // While the user's session is not the active one no keyboard is open: what
-  // is typed there belongs to whoever sits at the seat now.
-  void SetSessionActive(bool active);
+  // The user's session came to the front or left it. While it is not the
+  // active one no keyboard is open: what is typed there belongs to whoever
+  // sits at the seat now.
+  void SessionChanged() { Follow(); }
 
   // Whether keys are read from the keyboards under the folder now.
   bool ReadsKeyboards() const { return keyboards_ != nullptr; }
@@ -67,6 +76,10 @@ class WaylandKeys : public QObject {
   void Choose();
   // Choose again once the portal calls may be made.
   void ChooseWhenReady();
+  // Asks, without waiting, whether the desktop offers the shortcuts at all.
+  void AskWhetherOffered();
+  void Offered(PortalShortcuts::Offer offer);
+  bool SessionActive() const { return places_.session == nullptr || places_.session->Active(); }
   void AskPortal();
   void PortalArrived();
   void Answered(const PortalShortcuts::Report& report);
@@ -87,6 +100,10 @@ class WaylandKeys : public QObject {
   std::unique_ptr<PortalRegistry> own_registry_;
   PortalRegistry* registry_;
   bool awaiting_registry_ = false;
+  // Only the latest question whether the shortcuts are offered counts.
+  std::uint64_t offer_serial_ = 0;
+  bool asking_offered_ = false;
+  QTimer offer_patience_;
   std::unique_ptr<PortalShortcuts> portal_;
   std::set<std::string> bound_;
   std::unique_ptr<EvdevKeyboards> keyboards_;

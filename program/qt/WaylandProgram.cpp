@@ -68,13 +68,16 @@ int RunOnWayland(int argc, char** argv) {
   PortalRegistry portal_registry(portal_connection.Bus(), kProgramAppId);
 
   NoticeBoard notices;
+  // Clicks stop, and no keyboard is read, while another session is in front
+  // of ours at the seat: each write asks, and the devices follow each change.
+  SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"));
   // Until the desktop has told its layout, as the toolkit shows it.
   WaylandDesktopInput desktop(
       ScreenLayout{ProgramScreens(), {}}, notices,
       [](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
       },
-      UinputPointerFactory(), WaylandDesktopInput::Route::Undecided);
+      UinputPointerFactory(), WaylandDesktopInput::Route::Undecided, &session);
   const auto click_route =
       ChooseClickRoute(desktop, notices, portal_registry.Bus(),
                        [&portal_registry](QObject* context, std::function<void()> then) {
@@ -123,15 +126,13 @@ int RunOnWayland(int argc, char** argv) {
   key_places.layout = &keymap;
   key_places.bus = portal_registry.Bus();
   key_places.registry = &portal_registry;
+  key_places.session = &session;
   WaylandKeys keys(
       hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); }, std::move(key_places));
-  // Clicks stop, and no keyboard is read, while another session is in front
-  // of ours at the seat.
-  SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"),
-                       [&desktop, &keys](bool active) {
-                         desktop.SetSessionActive(active);
-                         keys.SetSessionActive(active);
-                       });
+  session.Listen([&desktop, &keys](bool) {
+    desktop.SessionChanged();
+    keys.SessionChanged();
+  });
   backend.SetInputDrain([&keys] { keys.Drain(); });
   const int exit_code = StartProgram(
       backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices},

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -49,7 +51,7 @@ class EiClickRouteTest : public testing::Test {
         [](std::function<void()> task) {
           QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
         },
-        uinput_.Factory(), Route::Undecided);
+        uinput_.Factory(), Route::Undecided, &session_);
     route_ =
         std::make_unique<EiClickRoute>(*desktop_, notices_, portal_.ClientBus(),
                                        RemoteDesktopToken(token_file_), PortalGate(), patience);
@@ -65,6 +67,11 @@ class EiClickRouteTest : public testing::Test {
   StandInEis eis_{{{0, 0, 1280, 800}}};
   StandInRemoteDesktop portal_{[this] { return eis_.AddClient(); }};
   FakePointers uinput_;
+  // The session's owner, as the test has it.
+  struct SessionFlag : ActiveSession {
+    bool Active() override { return active; }
+    bool active = true;
+  } session_;
   NoticeBoard notices_;
   std::vector<std::string> shown_;
   std::string token_file_;
@@ -199,6 +206,61 @@ TEST_F(EiClickRouteTest, ADesktopErrorIsSaidAndUinputServes) {
   ASSERT_TRUE(uinput_.WaitFor("made 1280x800"));
 }
 
+// The user allowed the desktop's pointer, but it does not come: the desktop
+// offers its own pointer, so no uinput device is made behind it.
+TEST_F(EiClickRouteTest, ADesktopPointerFailingAsItConnectsLeavesNoClicksAndSaysSo) {
+  const struct {
+    const char* what;
+    bool socket_closed;
+  } rows[] = {
+      {"the desktop ends the connection before the pointer comes", true},
+      {"the pointer does not come within the bound", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    StandInRemoteDesktop portal([this, &row] {
+      if (!row.socket_closed) {
+        eis_.Hold();
+        return eis_.AddClient();
+      }
+      int ends[2] = {-1, -1};
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+      close(ends[1]);
+      return ends[0];
+    });
+    ASSERT_TRUE(portal.Start(Kind::Portal));
+    FakePointers uinput;
+    NoticeBoard notices;
+    WaylandDesktopInput desktop(
+        kOneScreen, notices,
+        [](std::function<void()> task) {
+          QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        },
+        uinput.Factory(), Route::Undecided);
+    const EiClickRoute route(desktop, notices, portal.ClientBus(), RemoteDesktopToken(token_file_),
+                             PortalGate(), 500ms);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.CurrentRoute() == Route::Nowhere; }, kPatienceMs));
+    EXPECT_EQ(notices.Text(), kClicksNotConnectedNotice);
+    desktop.MoveCursor({1, 2});
+    EXPECT_TRUE(uinput.Log().empty()) << "no uinput device";
+    eis_.Resume();
+  }
+}
+
+// The desktop's dialog has no bound, but a portal that leaves the bus while
+// it is open answers no more: the route is decided, and said.
+TEST_F(EiClickRouteTest, APortalLeavingWhileItsDialogIsOpenFailsTheRoute) {
+  ASSERT_TRUE(StartPortal(Kind::Portal));
+  portal_.Answer("Start", StandInRemoteDesktop::kNever);
+  StartProgram();
+  ASSERT_TRUE(AwaitNotice(kClicksAskedNotice));
+  portal_.Leave();
+  ASSERT_TRUE(AwaitRoute(Route::Uinput));
+  EXPECT_TRUE(notices_.Stands(kClicksFailedNotice));
+  EXPECT_FALSE(notices_.Stands(kClicksAskedNotice));
+}
+
 // The user stopped it in the desktop: said, and no uinput instead.
 TEST_F(EiClickRouteTest, AConnectionTheDesktopEndsIsSaidAndNotReplaced) {
   ASSERT_TRUE(StartPortal(Kind::Portal));
@@ -217,9 +279,11 @@ TEST_F(EiClickRouteTest, AnInactiveSessionStopsTheDesktopsPointer) {
   StartProgram();
   ASSERT_TRUE(AwaitRoute(Route::Desktop));
   ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log() == Log{"start"}; }, kPatienceMs));
-  desktop_->SetSessionActive(false);
+  session_.active = false;
+  desktop_->SessionChanged();
   desktop_->MoveCursor({5, 6});
-  desktop_->SetSessionActive(true);
+  session_.active = true;
+  desktop_->SessionChanged();
   desktop_->MoveCursor({7, 8});
   ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log().size() >= 5; }, kPatienceMs));
   EXPECT_EQ(eis_.Log(), (Log{"start", "stop", "start", "move 7,8", "frame"}));

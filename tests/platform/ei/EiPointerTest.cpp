@@ -42,7 +42,8 @@ struct Connected {
   explicit Connected(std::vector<EiRegion> regions = kTwoScreens)
       : eis(std::move(regions)),
         pointer(
-            UniqueFd(eis.AddClient()), [this] { ++ready; }, [this] { ++lost; }) {}
+            UniqueFd(eis.AddClient()), [this] { ++ready; }, [this] { ++lost; },
+            [this] { return in_front; }) {}
   bool AwaitLog(const std::string& entry) {
     return QTest::qWaitFor(
         [&] {
@@ -61,6 +62,8 @@ struct Connected {
   StandInEis eis;
   int ready = 0;
   int lost = 0;
+  // Whether the program's session is in front.
+  bool in_front = true;
   EiPointer pointer;
 };
 
@@ -93,15 +96,37 @@ TEST(EiPointer, MovesAndButtonsArriveAtTheirPointsEachInAFrame) {
 TEST(EiPointer, WritesNothingWhileTheSessionIsAway) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitLog("start"));
-  desktop.pointer.SessionActive(false);
+  desktop.in_front = false;
+  desktop.pointer.SessionChanged();
   ASSERT_TRUE(desktop.AwaitLog("stop"));
   desktop.pointer.Move({1, 2});
   desktop.pointer.Button(MouseButton::LeftDown);
-  desktop.pointer.SessionActive(true);
+  desktop.in_front = true;
+  desktop.pointer.SessionChanged();
   desktop.pointer.Move({5, 6});
   ASSERT_TRUE(desktop.AwaitLog("frame"));
   EXPECT_EQ(desktop.eis.Log(), (Log{"start", "stop", "start", "move 5,6", "frame"}));
   EXPECT_EQ(desktop.ready, 1) << "ready is told once";
+}
+
+// A device that stopped and started again since the move (the session away
+// and back, the desktop pausing it) may have had the cursor moved meanwhile:
+// a button then would land wherever the cursor is.
+TEST(EiPointer, AButtonGoesOnlyWhereItsMoveWentSinceTheDeviceLastStarted) {
+  Connected desktop;
+  ASSERT_TRUE(desktop.AwaitWritable());
+  EXPECT_TRUE(desktop.pointer.Move({1, 2}));
+  desktop.in_front = false;
+  desktop.pointer.SessionChanged();
+  desktop.in_front = true;
+  desktop.pointer.SessionChanged();
+  desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.Button(MouseButton::LeftUp);
+  EXPECT_TRUE(desktop.pointer.Move({3, 4}));
+  desktop.pointer.Button(MouseButton::LeftDown);
+  desktop.pointer.Flush();
+  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"move 1,2", "frame", "stop", "start", "move 3,4", "frame",
+                                        "button 272 down", "frame"}));
 }
 
 // The runner's waits start when Flush returns; the desktop stamps what it
@@ -125,6 +150,7 @@ TEST(EiPointer, AFlushReturnsWhenTheDesktopDoesNotAnswerAndTheNextStillWorks) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitWritable());
   desktop.eis.Hold();
+  desktop.pointer.Move({1, 2});
   desktop.pointer.Button(MouseButton::LeftDown);
   desktop.pointer.Flush();
   EXPECT_TRUE(desktop.eis.TakeLog().empty()) << "the desktop read nothing";
@@ -132,7 +158,8 @@ TEST(EiPointer, AFlushReturnsWhenTheDesktopDoesNotAnswerAndTheNextStillWorks) {
   desktop.eis.Resume();
   desktop.pointer.Button(MouseButton::LeftUp);
   desktop.pointer.Flush();
-  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"button 272 down", "frame", "button 272 up", "frame"}));
+  EXPECT_EQ(desktop.eis.TakeLog(),
+            (Log{"move 1,2", "frame", "button 272 down", "frame", "button 272 up", "frame"}));
   EXPECT_EQ(desktop.lost, 0);
 }
 
@@ -142,6 +169,7 @@ TEST(EiPointer, TheDesktopEndingTheConnectionBeforeAFlushIsToldWithinIt) {
   Connected desktop;
   ASSERT_TRUE(desktop.AwaitWritable());
   desktop.eis.Disconnect();
+  desktop.pointer.Move({1, 2});
   desktop.pointer.Button(MouseButton::LeftDown);
   desktop.pointer.Button(MouseButton::LeftUp);
   desktop.pointer.Flush();

@@ -86,6 +86,10 @@ void StandInRemoteDesktop::CloseSessions() {
   }
 }
 
+void StandInRemoteDesktop::Leave() {
+  portal_.unregisterService(kService);
+}
+
 QString StandInRemoteDesktop::introspect(const QString&) const {
   return {};
 }

@@ -46,6 +46,8 @@ class StandInRemoteDesktop : public QDBusVirtualObject {
   void Release(int code);
   // The desktop closes the session.
   void CloseSessions();
+  // The portal leaves the bus, as when it ends.
+  void Leave();
 
   // Each call received, as "Method" or "Method restore_token=..." for
   // SelectDevices, and "Close" for a session closed.

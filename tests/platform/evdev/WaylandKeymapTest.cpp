@@ -8,7 +8,10 @@
 #include <poll.h>
 #include <wayland-client.h>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,6 +74,23 @@ std::optional<std::uint32_t> KeyOf(WaylandKeymap& keymap, unsigned int code) {
   return active.keys ? active.keys->VirtualKeyOf(code, active.group) : std::nullopt;
 }
 
+// Each keymap comes with a file descriptor, open in this process until its
+// event is handled.
+std::size_t OpenFiles() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// Qt's loop as the program runs it, going idle between events, for a while.
+void RunTheLoop() {
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 class WaylandKeymapTest : public ::testing::Test {
  protected:
   int argc_ = 1;
@@ -118,6 +138,27 @@ TEST_F(WaylandKeymapTest, AKeymapThatCannotBeReadLeavesTheLayoutUnknown) {
     compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));
     EXPECT_TRUE(connection.Until([&] { return KeyOf(keymap, KEY_Q) == 'A'; })) << c.name;
   }
+}
+
+// Where the portal brings the keys, the keyboards are never read, and
+// neither is the layout: what the compositor sends is still taken.
+TEST_F(WaylandKeymapTest, WhatComesIsTakenWhetherOrNotTheKeysAreRead) {
+  compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));
+  ToolkitConnection connection(compositor_);
+  WaylandKeymap keymap(connection.get());
+  ASSERT_TRUE(connection.Until([&] { return keymap.Active().keys != nullptr; }));
+  RunTheLoop();  // the watch at the start is over
+
+  const std::size_t before = OpenFiles();
+  constexpr std::size_t kKeymaps = 20;
+  for (std::size_t i = 0; i < kKeymaps; ++i) {
+    compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf(i % 2 ? "us" : "fr"));
+  }
+  ASSERT_TRUE(connection.Until([&] { return OpenFiles() >= before + kKeymaps; }))
+      << "the keymaps are in, each with its file";
+  RunTheLoop();
+  EXPECT_LE(OpenFiles(), before) << "taken, and their files closed";
+  EXPECT_EQ(KeyOf(keymap, KEY_Q), 'Q') << "the last one counts";
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ QString OurPid() {
 struct Watched {
   Watched(QDBusConnection bus, const QString& session_id,
           int timeout_ms = SessionWatch::kCallTimeoutMs)
-      : watch(
-            bus, session_id, [this](bool active) { reports.push_back(active); }, timeout_ms) {}
+      : watch(bus, session_id, timeout_ms) {
+    watch.Listen([this](bool active) { reports.push_back(active); });
+  }
 
   // Waits until `count` reports have come; what came is the result.
   Reports WaitFor(std::size_t count) {
@@ -105,6 +106,27 @@ TEST(SessionWatch, FollowsOurSessionAsTheUserSwitchesAwayAndBack) {
     logind.SetActive(QStringLiteral("c2"), true, invalidate_only);
     EXPECT_EQ(watched.WaitFor(3), (Reports{true, false, true}));
   }
+}
+
+// A tick holds the window's loop for seconds: a switch during it is seen by
+// the next write's question, not only once the loop runs again; and the
+// listeners, who drop devices, are told from the loop, not from within it.
+TEST(SessionWatch, ASwitchIsSeenWithoutTheLoopAndToldFromIt) {
+  StandInLogind logind;
+  ASSERT_TRUE(logind.Start({"--session", "c2=active"}));
+  Watched watched(logind.Bus(), QStringLiteral("c2"));
+  ASSERT_EQ(watched.WaitFor(1), Reports{true});
+
+  logind.SetActive(QStringLiteral("c2"), false, false);  // in Qt's queue now
+  EXPECT_FALSE(watched.watch.Active()) << "asked mid-tick";
+  EXPECT_EQ(watched.reports, Reports{true}) << "not told from within the question";
+  EXPECT_EQ(watched.WaitFor(2), (Reports{true, false}));
+
+  // Only the name sent: nothing counts as ours until the value is read again.
+  logind.SetActive(QStringLiteral("c2"), true, true);
+  EXPECT_FALSE(watched.watch.Active());
+  EXPECT_EQ(watched.WaitFor(3), (Reports{true, false, true}));
+  EXPECT_TRUE(watched.watch.Active());
 }
 
 }  // namespace

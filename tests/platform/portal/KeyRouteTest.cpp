@@ -54,10 +54,9 @@ TEST(KeyRoute, WhatIsReadAndWhatIsSaidFollowsWhatIsKnown) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     KeyRoute route(c.sole_reader);
-    route.SetSessionActive(c.session_active);
     route.SetPortal(c.portal);
     route.SetKeyboardsFound(c.keyboards_found);
-    EXPECT_EQ(route.ReadsKeyboards(), c.reads_keyboards);
+    EXPECT_EQ(route.ReadsKeyboards(c.session_active), c.reads_keyboards);
     EXPECT_EQ(route.PortalServes(), c.portal_serves);
     EXPECT_EQ(route.Notices(), c.notices);
   }

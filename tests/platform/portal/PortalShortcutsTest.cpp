@@ -51,6 +51,16 @@ std::vector<std::string> AllIds() {
   return ids;
 }
 
+// Whether the bus offers the shortcuts, once told; nothing when nothing came.
+std::optional<PortalShortcuts::Offer> OfferOf(QDBusConnection bus) {
+  QObject context;
+  std::optional<PortalShortcuts::Offer> offer;
+  PortalShortcuts::AskOffered(std::move(bus), &context,
+                              [&offer](PortalShortcuts::Offer told) { offer = told; });
+  (void)QTest::qWaitFor([&offer] { return offer.has_value(); }, kPatienceMs);
+  return offer;
+}
+
 // Long enough for a stand-in that answers at once on a loaded machine, short
 // enough to wait out where it never answers.
 constexpr std::chrono::milliseconds kShortPatience{1500};
@@ -78,7 +88,7 @@ class PortalShortcutsTest : public testing::Test {
 
 TEST_F(PortalShortcutsTest, BindsTheFourKeysWithTheirTriggersInTheFixedSession) {
   ASSERT_TRUE(Start(StandInPortal::Kind::Portal));
-  EXPECT_TRUE(PortalShortcuts::Offered(stand_in_.Bus()));
+  EXPECT_EQ(OfferOf(stand_in_.Bus()), PortalShortcuts::Offer::Offered);
   EXPECT_EQ(Bind(), Outcome::Bound);
 
   const QJsonObject received = stand_in_.Received();
@@ -228,6 +238,30 @@ TEST_F(PortalShortcutsTest, ALaterBindingDoesNotWaitBehindOneNeverAnswered) {
   EXPECT_EQ(first, std::vector<Outcome>{Outcome::NoAnswer});
 }
 
+// The session asked for first may still be made by the desktop after it was
+// given up on: the one asked for again must not claim the same path.
+TEST_F(PortalShortcutsTest, ASessionAskedForAgainAfterAnOverdueOneHasATokenOfItsOwn) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("CreateSession"), StandInPortal::kNever);
+  std::vector<std::string> activated;
+  PortalShortcuts client(
+      stand_in_.Bus(), kToken, [&activated](const std::string& id) { activated.push_back(id); }, {},
+      kShortPatience);
+  EXPECT_EQ(BindAndWait(client), Outcome::NoAnswer);
+  stand_in_.Answer(QStringLiteral("CreateSession"), 0);
+  EXPECT_EQ(BindAndWait(client), Outcome::Bound);
+
+  const QJsonArray asked = stand_in_.Received()["create_session"].toArray();
+  ASSERT_EQ(asked.size(), 2);
+  const QString first = asked[0].toObject()["session_handle_token"].toString();
+  const QString second = asked[1].toObject()["session_handle_token"].toString();
+  EXPECT_EQ(first, kToken) << "the lasting token goes first";
+  EXPECT_NE(second, first);
+  stand_in_.Activate(stand_in_.SessionPath(second), QStringLiteral("F9"));
+  ASSERT_TRUE(QTest::qWaitFor([&activated] { return !activated.empty(); }, kPatienceMs));
+  EXPECT_EQ(activated, std::vector<std::string>{"F9"});
+}
+
 TEST_F(PortalShortcutsTest, BindingAgainAfterARefusalReusesTheSession) {
   ASSERT_TRUE(Start(StandInPortal::Kind::Portal));
   stand_in_.Answer(QStringLiteral("BindShortcuts"), 1);
@@ -246,7 +280,7 @@ TEST_F(PortalShortcutsTest, WithoutAPortalNothingIsOfferedAndBindingSaysSo) {
                                                       : "the name without the interface");
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.Start(kind));
-    EXPECT_FALSE(PortalShortcuts::Offered(stand_in.Bus()));
+    EXPECT_EQ(OfferOf(stand_in.Bus()), PortalShortcuts::Offer::Absent);
     PortalShortcuts client(stand_in.Bus(), kToken, [](const std::string&) {});
     EXPECT_EQ(BindAndWait(client), Outcome::NoPortal);
   }

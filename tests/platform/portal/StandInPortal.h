@@ -37,7 +37,8 @@ class StandInPortal {
   static constexpr int kFailedListing = -3;
 
   // The Response code for CreateSession or BindShortcuts, or kNever or kHang;
-  // for Register, kHang or an answer at once.
+  // for Register and "version" (the read of the shortcuts' version), kHang or
+  // an answer at once.
   void Answer(const QString& method, int code);
   // Later bindings report only these ids as bound; with `listed` false their
   // Response carries no list of what was bound.

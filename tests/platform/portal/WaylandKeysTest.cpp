@@ -59,6 +59,12 @@ class ProgramCopy {
   WaylandKeys keys_;
 };
 
+// The session's owner, as the test has it.
+struct SessionFlag : ActiveSession {
+  bool Active() override { return active; }
+  bool active = true;
+};
+
 // The shortcut ids the portal knows the keys by, in kHotKeySlots' order.
 const QString kF8 = QStringLiteral("F8");
 const QString kF9 = QStringLiteral("F9");
@@ -124,6 +130,27 @@ TEST_F(WaylandKeysTest, ADesktopThatDoesNotAnswerInTimeIsToldAndALateBindingTake
   stand_in_.Release(0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
   EXPECT_EQ(copy.Notices().Text(), "") << "every key bound: nothing stands against the keys";
+  stand_in_.Activate(stand_in_.SessionPath(QStringLiteral("vardelin")), kF9);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
+  EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF9)});
+}
+
+// The window's thread never waits on the portal: while a hung one says
+// nothing, the loop runs and the keyboards stand in; its late answer is used.
+TEST_F(WaylandKeysTest, AHungPortalIsNotWaitedForAndItsLateAnswerCounts) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  stand_in_.Answer(QStringLiteral("version"), StandInPortal::kHang);
+  WaylandKeysPlaces places = Places();
+  places.offer_patience = std::chrono::milliseconds(200);
+  ProgramCopy copy(std::move(places));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return copy.Notices().Stands(kPortalSilentNotice); }, kPatienceMs));
+  EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "the keyboards stand in meanwhile";
+
+  stand_in_.Release(0);
+  ASSERT_TRUE(Asked("bind")) << "the answer came late, and still counts";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+  EXPECT_EQ(copy.Notices().Text(), "");
   stand_in_.Activate(stand_in_.SessionPath(QStringLiteral("vardelin")), kF9);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
   EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF9)});
@@ -212,7 +239,10 @@ TEST_F(WaylandKeysTest, NoKeyboardIsOpenWhileTheSessionIsNotTheActiveOne) {
     SCOPED_TRACE(c.what);
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.Start(c.kind));
-    ProgramCopy copy({stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"});
+    SessionFlag session;
+    WaylandKeysPlaces places{stand_in.Bus(), folder_ / "input", folder_ / "keys.lock"};
+    places.session = &session;
+    ProgramCopy copy(std::move(places));
     if (c.reads_when_active) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Keys().ReadsKeyboards(); }, kPatienceMs));
     } else {
@@ -221,9 +251,11 @@ TEST_F(WaylandKeysTest, NoKeyboardIsOpenWhileTheSessionIsNotTheActiveOne) {
                                   kPatienceMs));
       ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
     }
-    copy.Keys().SetSessionActive(false);
+    session.active = false;
+    copy.Keys().SessionChanged();
     EXPECT_FALSE(copy.Keys().ReadsKeyboards());
-    copy.Keys().SetSessionActive(true);
+    session.active = true;
+    copy.Keys().SessionChanged();
     EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_when_active);
   }
 }

@@ -10,7 +10,8 @@ global shortcuts. With --registry it also offers the host registry, where a
 program names itself before its first portal call, as newer portals do. The
 tests drive it through org.vardelin.test.StandIn at
 /org/vardelin/StandIn: how to answer each method (at once, never, or only when
-told: a dialog left open, a hung backend), which shortcuts a binding reports
+told: a dialog left open, a hung backend; the read of the shortcuts'
+version too, as "version"), which shortcuts a binding reports
 as bound, which Activated and Closed signals to send, and what it has received
 so far (JSON).
 """
@@ -66,7 +67,7 @@ class StandIn:
         self.connection = connection
         # Response code per method; NEVER leaves the request open. Register
         # answers at once unless told HANG.
-        self.answers = {"CreateSession": 0, "BindShortcuts": 0, "Register": 0}
+        self.answers = {"CreateSession": 0, "BindShortcuts": 0, "Register": 0, "version": 0}
         # "calls": every portal method and property read, in the order received.
         self.received = {"create_session": [], "bind": [], "close": [], "register": [],
                          "calls": []}
@@ -82,8 +83,10 @@ class StandIn:
         connection.register_object(CONTROL_PATH, NODE.lookup_interface(CONTROL),
                                    self.control_call, None, None)
         if not name_only:
+            # Without a property getter GDBus hands the property reads to
+            # portal_call, which may hold them back.
             connection.register_object(PORTAL_PATH, NODE.lookup_interface(SHORTCUTS),
-                                       self.portal_call, self.portal_property, None)
+                                       self.portal_call, None, None)
         if registry:
             connection.register_object(PORTAL_PATH, NODE.lookup_interface(REGISTRY),
                                        self.registry_call, self.portal_property, None)
@@ -104,6 +107,9 @@ class StandIn:
             invocation.return_value(None)
 
     def portal_call(self, connection, sender, path, interface, method, parameters, invocation):
+        if interface == "org.freedesktop.DBus.Properties":
+            self.read_property(method, parameters, invocation)
+            return
         self.received["calls"].append(method)
         self.callers.add(sender)
         if method == "CreateSession":
@@ -169,6 +175,20 @@ class StandIn:
         self.received["close"].append(path)
         self.connection.unregister_object(self.sessions.pop(path)[1])
         invocation.return_value(None)
+
+    def read_property(self, method, parameters, invocation):
+        interface, name = (parameters.unpack() + ("",))[:2]
+        self.received["calls"].append(f"{interface}.{name}" if method == "Get" else method)
+
+        def reply(code):
+            if method == "Get":
+                invocation.return_value(GLib.Variant("(v)", (GLib.Variant("u", 1),)))
+            else:
+                invocation.return_value(GLib.Variant("(a{sv})", ({"version": GLib.Variant("u", 1)},)))
+        if self.answers["version"] == HANG:
+            self.held.append(reply)
+        else:
+            reply(0)
 
     def portal_property(self, connection, sender, path, interface, name):
         self.received["calls"].append(f"{interface}.{name}")

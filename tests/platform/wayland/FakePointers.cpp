@@ -17,8 +17,9 @@ class FakePointer : public VirtualPointer {
   }
   ~FakePointer() override { log_.Add("gone " + Size(box_)); }
 
-  void Move(ScreenPoint point) override {
+  bool Move(ScreenPoint point) override {
     log_.Add("move " + std::to_string(point.x) + "," + std::to_string(point.y));
+    return true;
   }
   void Button(MouseButton transition) override {
     switch (transition) {

@@ -104,23 +104,34 @@ TEST(WaylandDesktopInput, ADeviceThatCannotBeMadeIsToldUntilOneIsMade) {
   EXPECT_EQ(status.shown, (std::vector<std::string>{kNoUinputNotice, ""}));
 }
 
+// The session's owner as the test has it: a switch the test makes is known at
+// once, and the desktop hears of it only when told, as from the loop.
+struct SessionFlag : ActiveSession {
+  bool Active() override { return active; }
+  bool active = true;
+};
+
 // Clicks must not reach the session of whoever is at the seat instead.
 TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
   FakePointers devices;
   WindowQueue window;
   NoticeBoard notices;
-  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  SessionFlag session;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
+                              WaylandDesktopInput::Route::Uinput, &session);
   ASSERT_TRUE(window.RunNext());
   desktop.MoveCursor({1, 2});
 
-  desktop.SetSessionActive(false);
+  session.active = false;
+  desktop.SessionChanged();
   desktop.MoveCursor({3, 4});
   desktop.SendButton(MouseButton::RightDown);
   desktop.SetScreens(kTwoScreens);  // remembered, not made
   EXPECT_FALSE(desktop.HasPointer());
   EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "move 1,2", "gone 1280x800"}));
 
-  desktop.SetSessionActive(true);
+  session.active = true;
+  desktop.SessionChanged();
   ASSERT_TRUE(window.RunNext());
   desktop.MoveCursor({5, 6});
   EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "move 1,2", "gone 1280x800",
@@ -128,15 +139,133 @@ TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
   EXPECT_FALSE(notices.Stands(kNoUinputNotice));
 }
 
+// A tick holds the window's loop, so the desktop is told of a switch only
+// after it; each write asks the session's owner itself, and what the tick
+// still has to write goes nowhere.
+TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsClicksBeforeTheDesktopIsTold) {
+  struct Pointer : VirtualPointer {
+    bool Move(ScreenPoint) override {
+      calls.push_back("move");
+      return true;
+    }
+    void Button(MouseButton) override { calls.push_back("button"); }
+    Log calls;
+  };
+  const struct {
+    const char* what;
+    WaylandDesktopInput::Route route;
+  } rows[] = {
+      {"uinput", WaylandDesktopInput::Route::Uinput},
+      {"the desktop's pointer", WaylandDesktopInput::Route::Desktop},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakePointers devices;
+    Pointer desktops_pointer;
+    WindowQueue window;
+    NoticeBoard notices;
+    SessionFlag session;
+    WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
+                                WaylandDesktopInput::Route::Undecided, &session);
+    if (row.route == WaylandDesktopInput::Route::Uinput) {
+      desktop.RouteThroughUinput();
+      ASSERT_TRUE(desktop.AwaitPointer());
+    } else {
+      desktop.RouteThroughDesktop(desktops_pointer);
+    }
+    desktop.MoveCursor({1, 2});
+    desktop.SendButton(MouseButton::LeftDown);
+    session.active = false;  // another session is in front from here on
+    desktop.SendButton(MouseButton::LeftUp);
+    desktop.MoveCursor({3, 4});
+    desktop.SendButton(MouseButton::LeftDown);
+    desktop.SendButton(MouseButton::LeftUp);
+    const Log written =
+        row.route == WaylandDesktopInput::Route::Uinput ? devices.Log() : desktops_pointer.calls;
+    const Log expected = row.route == WaylandDesktopInput::Route::Uinput
+                             ? Log{"made 1280x800", "opened 1280x800", "move 1,2", "left down"}
+                             : Log{"move", "button"};
+    EXPECT_EQ(written, expected);
+  }
+}
+
+// A device that became ready between an entry's move and its button never
+// had the cursor put where the entry wants it: the button would land
+// wherever the real cursor is.
+TEST(WaylandDesktopInput, AButtonGoesOnlyWhereItsMoveWent) {
+  struct Pointer : VirtualPointer {
+    bool Move(ScreenPoint) override {
+      calls.push_back("move");
+      return takes_moves;
+    }
+    void Button(MouseButton) override { calls.push_back("button"); }
+    Log calls;
+    bool takes_moves = true;
+  };
+  {
+    SCOPED_TRACE("the desktop's pointer chosen between the move and the button");
+    Pointer pointer;
+    NoticeBoard notices;
+    WaylandDesktopInput desktop(kOneScreen, notices, {},
+                                UinputPointerFactory("/nonexistent/uinput"),
+                                WaylandDesktopInput::Route::Undecided);
+    desktop.MoveCursor({1, 2});
+    desktop.RouteThroughDesktop(pointer);
+    desktop.SendButton(MouseButton::LeftDown);
+    desktop.SendButton(MouseButton::LeftUp);
+    EXPECT_TRUE(pointer.calls.empty());
+    desktop.MoveCursor({1, 2});
+    desktop.SendButton(MouseButton::LeftDown);
+    EXPECT_EQ(pointer.calls, (Log{"move", "button"})) << "the next entry clicks";
+  }
+  {
+    SCOPED_TRACE("a move the device did not take");
+    Pointer pointer;
+    pointer.takes_moves = false;
+    NoticeBoard notices;
+    WaylandDesktopInput desktop(kOneScreen, notices, {},
+                                UinputPointerFactory("/nonexistent/uinput"),
+                                WaylandDesktopInput::Route::Undecided);
+    desktop.RouteThroughDesktop(pointer);
+    desktop.MoveCursor({1, 2});
+    desktop.SendButton(MouseButton::LeftDown);
+    EXPECT_EQ(pointer.calls, (Log{"move"}));
+    EXPECT_EQ(desktop.ReadCursor(), std::nullopt) << "nor is the point known";
+  }
+  {
+    SCOPED_TRACE("the uinput device made again when the session came back");
+    FakePointers devices;
+    NoticeBoard notices;
+    SessionFlag session;
+    WaylandDesktopInput desktop(kOneScreen, notices, {}, devices.Factory(),
+                                WaylandDesktopInput::Route::Uinput, &session);
+    ASSERT_TRUE(desktop.AwaitPointer());
+    session.active = false;
+    desktop.SessionChanged();
+    desktop.MoveCursor({1, 2});
+    session.active = true;
+    desktop.SessionChanged();  // as from a loop run within the entry
+    desktop.SendButton(MouseButton::LeftDown);
+    desktop.SendButton(MouseButton::LeftUp);
+    desktop.MoveCursor({3, 4});
+    desktop.SendButton(MouseButton::LeftDown);
+    EXPECT_EQ(devices.Log(), (Log{"made 1280x800", "opened 1280x800", "gone 1280x800",
+                                  "made 1280x800", "opened 1280x800", "move 3,4", "left down"}));
+  }
+}
+
 TEST(WaylandDesktopInput, ADeviceInTheMakingWhenTheSessionGoesIsDropped) {
   FakePointers devices;
   devices.Script({Making::Held});
   WindowQueue window;
   NoticeBoard notices;
-  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory());
+  SessionFlag session;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
+                              WaylandDesktopInput::Route::Uinput, &session);
   ASSERT_TRUE(devices.WaitFor("made 1280x800"));
 
-  desktop.SetSessionActive(false);
+  session.active = false;
+  desktop.SessionChanged();
   ASSERT_TRUE(devices.WaitFor("gone 1280x800"));
   desktop.MoveCursor({3, 4});  // nothing in the making: returns at once
   EXPECT_FALSE(desktop.HasPointer());
@@ -182,7 +311,10 @@ TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointO
 // stamped then: a wait starts once it has read what came before.
 TEST(WaylandDesktopInput, AWaitStartsOnceTheDesktopsPointerHasBeenRead) {
   struct RecordingPointer : VirtualPointer {
-    void Move(ScreenPoint) override { calls.push_back("move"); }
+    bool Move(ScreenPoint) override {
+      calls.push_back("move");
+      return true;
+    }
     void Button(MouseButton) override { calls.push_back("button"); }
     void Flush() override { calls.push_back("flush"); }
     Log calls;
@@ -222,7 +354,10 @@ TEST(WaylandDesktopInput, MovesGoToTheHeldSpotInTheDesktopsOwnCoordinates) {
 // serve even where the desktop's layout could not be read.
 TEST(WaylandDesktopInput, TheDesktopsPointerTakesItsOwnRegions) {
   struct PointerWithRegions : VirtualPointer {
-    void Move(ScreenPoint point) override { moves.push_back(point); }
+    bool Move(ScreenPoint point) override {
+      moves.push_back(point);
+      return true;
+    }
     void Button(MouseButton) override {}
     std::vector<ScreenRect> Regions() const override {
       return {{1920, 0, 3840, 2160, {}}, {0, 0, 1920, 1080, {}}};

@@ -1,0 +1,13 @@
+#pragma once
+
+// Whether the program's login session is the one in front at its seat. One
+// owner knows it (the session watch); whatever writes input or reads keys
+// asks it, right before doing so, instead of keeping a copy of its own.
+class ActiveSession {
+ public:
+  virtual ~ActiveSession() = default;
+
+  // As last heard from the system, taken without waiting: cheap enough to be
+  // asked before every write.
+  virtual bool Active() = 0;
+};
