@@ -63,20 +63,25 @@ expect "Dovremark.lnk says Quillmere" yes "$(has "$site_link" 'Description			: Q
 kill -9 "${pids[0]}"
 sleep 0.5
 xdotool windowactivate --sync "$window"
+page="$site/?qq=Vardelin1.05.20160108"
+browsed() { tr -d '\r' <"$work/browser.log" 2>/dev/null; }
+# Each link starts a browser process of its own, which takes its time; the
+# next link waits for it, as two of them appending at once could lose a line.
+opened=$page
 drive click Button2
+expect_soon "the update button opens the site page" "$opened" browsed
 read -r x y < <(drive where Image1)
 xdotool mousemove "$x" "$y" click 1
+opened=$(printf '%s\n%s' "$opened" "$page")
+expect_soon "the banner opens the site page" "$opened" browsed
 read -r x y < <(drive where PageControl1)
 # The about page's tab lies right of the settings page's, on the tab row.
 xdotool mousemove $((x - 173 + 95)) $((y - 160 + 10)) click 1
 expect_soon "the about page shows" visible drive visible Label6
 read -r x y < <(drive where Label6)
 xdotool mousemove "$x" "$y" click 1
-page="$site/?qq=Vardelin1.05.20160108"
-browsed() { tr -d '\r' <"$work/browser.log" 2>/dev/null; }
-# Each link starts a browser process of its own, which takes its time.
-expect_soon "the update button, the banner and the address open the site page" \
-  "$(printf '%s\n%s\n%s' "$page" "$page" "$page")" browsed
+opened=$(printf '%s\n%s' "$opened" "$page")
+expect_soon "the address opens the site page" "$opened" browsed
 
 # The start command's checks, in their boxes.
 drive click Button1
