@@ -48,12 +48,18 @@ in_group_input() { id -nG | tr ' ' '\n' | grep -qx input; }
 session_active_is() {
   [ "$(loginctl show-session "$XDG_SESSION_ID" --property=Active --value 2>/dev/null)" = "$1" ]
 }
+# chvt N, which the machine's root lacks (kbd is not in it): the kernel's
+# VT_ACTIVATE on the console.
+chvt() {
+  as_root /usr/bin/python3 -c 'import fcntl, os, sys
+fcntl.ioctl(os.open("/dev/tty0", os.O_RDWR | os.O_NOCTTY), 0x5606, int(sys.argv[1]))' "$1"
+}
 # To the login prompt on the second console and back, as Ctrl+Alt+F2 and
 # Ctrl+Alt+F1 do: logind takes the seat's devices from the session and gives
 # them back.
 switch_away_and_back() {
-  as_root chvt 2 && guest_wait_for "the session to leave the front" 30 session_active_is no &&
-    as_root chvt 1 && guest_wait_for "the session in front again" 30 session_active_is yes
+  chvt 2 && guest_wait_for "the session to leave the front" 30 session_active_is no &&
+    chvt 1 && guest_wait_for "the session in front again" 30 session_active_is yes
 }
 
 # The surface origin of wev on the desktop, "X Y", from sway's tree.
@@ -71,10 +77,21 @@ walk(json.load(sys.stdin))
 sys.exit(1)'
 }
 
-# Starts the program as sway starts it, with the window's bus helper.
+# Starts the program as sway starts it, and finds its window and status bar
+# on the AT-SPI bus while it is idle: once the list runs, the window answers
+# only between ticks, and a search through its controls would take minutes.
 start_program() {
   start_as_desktop "$1" || die "the program did not start"
   remote window || die "the window never showed up on the AT-SPI bus"
+  remote status
+  echo "status bar: \"$remote_answer\""
+}
+
+# Without keys nothing stops the list: the user closes the window, as sway's
+# kill closes it.
+close_program() {
+  swaymsg "[app_id=\"$app_id\"] kill" >/dev/null &&
+    guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" && remote gone
 }
 
 # --- the machine as a new user's is
@@ -114,8 +131,6 @@ printf '%s\r\n' ${entries//;/ } >"$HOME/.local/share/vardelin/set.dat"
 
 start_remote
 start_program "$SCRATCH/program.log"
-remote status
-echo "status bar: \"$remote_answer\""
 step program.start
 remote press "push button" "加载" || die "加载"
 remote entries
@@ -133,7 +148,7 @@ else
   echo "FAIL: no click after the install; the status bar says \"$remote_answer\""
   fail=1
 fi
-quit || die "退出程序"
+close_program || die "the program's window did not close"
 step clicks
 
 # --- 2. as at the next boot
@@ -164,6 +179,7 @@ step switch
 
 before=$(events)
 start_program "$SCRATCH/program-again.log"
+remote press "push button" "加载" || die "加载"
 remote press "push button" "开始 F8" || die "开始 F8"
 if guest_wait_for "the status bar to say the program cannot click" 30 status_has "$no_uinput_notice"; then
   echo "ok: the status bar says \"$remote_answer\""
@@ -174,7 +190,7 @@ fi
 # A tick lasts about 2 s with this list: two ticks' time.
 sleep 4
 expect "nothing is clicked after the purge" "$before" "$(events)"
-quit || fail=1
+close_program || fail=1
 step again
 desktop_stop
 exit "$fail"
