@@ -90,7 +90,7 @@ start_program() {
 # Without keys nothing stops the list: the user closes the window, as sway's
 # kill closes it.
 close_program() {
-  swaymsg "[app_id=\"$app_id\"] kill" >/dev/null &&
+  swaymsg "[pid=$program] kill" &&
     guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" && remote gone
 }
 
@@ -120,10 +120,10 @@ uinput_state
 desktop_start sway || exit 1
 guest_start_wev "$log" || exit 1
 step sway
-swaymsg "for_window [app_id=\"$app_id\"] floating enable" >/dev/null
 origin=$(wev_origin) || die "wev is not in sway's tree"
 read -r wev_x wev_y <<<"$origin"
-# Clear of the program's window, which sway floats in the output's middle.
+# Clear of the program's window: sway floats a window of a fixed size in the
+# output's middle.
 first="900 500" second="150 150"
 entries="900|500|leftclick;150|150|rightclick"
 mkdir -p "$HOME/.local/share/vardelin"
