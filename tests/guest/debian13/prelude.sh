@@ -12,6 +12,8 @@ if [ -e /scratch/new-user ]; then
   gpasswd --delete tester input || exit 1
   printf 'tester ALL=(ALL:ALL) NOPASSWD: ALL\n' >/etc/sudoers.d/tester
   chmod 440 /etc/sudoers.d/tester
+  # sudo looks its host up, as the installer's /etc/hosts lets it.
+  printf '127.0.1.1\t%s\n' "$(hostname)" >>/etc/hosts
   exit 0
 fi
 debs=(/scratch/debs/*.deb)

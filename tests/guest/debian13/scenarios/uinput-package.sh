@@ -90,7 +90,7 @@ start_program() {
 # Without keys nothing stops the list: the user closes the window, as sway's
 # kill closes it.
 close_program() {
-  swaymsg "[pid=$program] kill" &&
+  swaymsg "[pid=$program] kill" >/dev/null &&
     guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" && remote gone
 }
 
