@@ -16,6 +16,21 @@ if [ -e /scratch/new-user ]; then
   printf '127.0.1.1\t%s\n' "$(hostname)" >>/etc/hosts
   exit 0
 fi
+# The second user, where run.sh asked for one: logged in on the second
+# console from the start (as a user who logged in there earlier), running
+# its part of the scenario once.
+if [ -e /scratch/second-user-command ]; then
+  useradd --create-home --uid 1001 --groups video,render,audio --shell /bin/bash tester2 &&
+    passwd --delete tester2 >/dev/null || exit 1
+  cat >/home/tester2/.bash_profile <<'EOF'
+if [ "$(tty)" = /dev/tty2 ] && [ ! -e /scratch/second/.started ]; then
+  : >/scratch/second/.started
+  bash /scratch/second-user-command >/scratch/second/scenario.log 2>&1 </dev/null
+fi
+EOF
+  chown tester2:tester2 /home/tester2/.bash_profile
+  systemctl --no-block start getty@tty2.service || exit 1
+fi
 debs=(/scratch/debs/*.deb)
 if [ ${#debs[@]} -gt 0 ]; then
   echo "prelude: installing ${debs[*]##*/}"
