@@ -48,6 +48,12 @@ start_as_desktop "$SCRATCH/program.log" || die "the program did not start"
 start_remote
 remote window || die "the window never showed up on the AT-SPI bus"
 remote press "push button" "加载" || die "加载"
+remote entries
+expect "加载 reads the list" "900|500|leftclick" "$remote_answer"
+# The program chooses its key route a while after its start (it asks for a
+# portal first): F8 typed before it reads the keyboards would be lost.
+reads_keyboards() { [ "$(opened /dev/input/event)" -gt 0 ]; }
+guest_wait_for "the program to read the keyboards" 60 reads_keyboards || die "no keyboard read"
 guest_vinput "key f8" || die "F8"
 guest_wait_for "two clicks in the first user's wev" 60 presses_at_least 2 || die "no clicks"
 step clicking
