@@ -15,7 +15,13 @@
 # /scratch/files/: what a scenario needs from outside tests/ (a benchmark and
 # its program; scenarios/brought.sh runs such a script). VARDELIN_GUEST_TIMEOUT
 # (seconds, default 600) bounds the machine; the guest gives up 40 s before,
-# so its journal is still written.
+# so its journal is still written. VARDELIN_GUEST13_NEW_USER=1 leaves the
+# machine as a new user's system is: no uinput module loaded, no rule of the
+# machine's own for /dev/uinput, the test user outside the input group and an
+# administrator (sudo) who installs the packages in the scenario.
+# VARDELIN_GUEST13_SECOND_USER=SCRIPT (a path under tests/) logs a second
+# user, tester2 (uid 1001, outside the input group), in on the second
+# console, whose session runs SCRIPT once, with its files in /scratch/second.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
@@ -69,6 +75,25 @@ echo "scratch: $scratch"
 mkdir -p "$scratch/tests" "$scratch/tools" "$scratch/debs"
 cp -r "$tests/guest" "$tests/e2e" "$scratch/tests/"
 cp -r "$here/rootfs" "$scratch/rootfs"
+if [ "${VARDELIN_GUEST13_NEW_USER:-0}" = 1 ]; then
+  # The rule must be gone before the boot: udev applies a static node's
+  # access when it starts.
+  rm "$scratch/rootfs/etc/udev/rules.d/70-guest-uinput-group.rules"
+  touch "$scratch/new-user"
+fi
+if [ -n "${VARDELIN_GUEST13_SECOND_USER:-}" ]; then
+  second=$(realpath "$tests/$VARDELIN_GUEST13_SECOND_USER")
+  [ -f "$second" ] || { echo "FAIL: no script $second (VARDELIN_GUEST13_SECOND_USER)" >&2; exit 2; }
+  mkdir -p "$scratch/second" "$scratch/rootfs/etc/systemd/system/getty@tty2.service.d"
+  chmod 1777 "$scratch/second"
+  printf '[Service]\nExecStart=\nExecStart=-/sbin/agetty --autologin tester2 --noclear %%I $TERM\n' \
+    >"$scratch/rootfs/etc/systemd/system/getty@tty2.service.d/autologin.conf"
+  {
+    printf 'export SCRATCH=/scratch/second VARDELIN_GUEST_TOOLS=/scratch/tools\n'
+    printf 'cd /scratch/second\n'
+    printf 'exec /bin/bash %q\n' "/scratch/tests/${second#"$tests"/}"
+  } >"$scratch/second-user-command"
+fi
 # The tools are built here, for Debian 12, often with the sanitizers, whose
 # runtimes the guest root lacks: each goes in with the sanitizer libraries it
 # links, behind a wrapper that finds them.

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# A real switch between two users' sessions at one seat, in the Debian 13
+# machine (run by debian13/run.sh with the Debian 13 packages in
+# VARDELIN_GUEST_DEBS and VARDELIN_GUEST13_SECOND_USER naming
+# user-switch-second.sh; runs as the test user, logged in on the first
+# console; the second user is logged in on the second):
+#   user-switch.sh
+# The first user's program clicks into wev on sway through its virtual
+# pointer. Ctrl+Alt+F2 on the machine's keyboard brings the second user's
+# session to the front, where the second user has sway and wev: while it is
+# in front, nothing of the first user's clicks reaches the second user's
+# window, and F9, Ctrl+S and F8 typed there reach the second user's wev and
+# do nothing to the first user's program. Ctrl+Alt+F1 brings the first
+# user's session back, and its clicks go on in its own wev.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../../../e2e/wayland" && pwd)
+source "$here/desktop-steps.sh"
+desktop=sway
+app_id=com.quillmere.Vardelin
+entry=/usr/share/applications/$app_id.desktop
+log=$SCRATCH/wev-1.log
+wevs=("$log")
+second=$SCRATCH/second
+second_wev=$second/wev.log
+
+step_started=$(guest_elapsed_ms)
+echo "time: boot to the logged-in session $step_started ms"
+
+session_active_is() {
+  [ "$(loginctl show-session "$XDG_SESSION_ID" --property=Active --value 2>/dev/null)" = "$1" ]
+}
+second_buttons() { grep -c 'wl_pointer\] button:' "$second_wev" 2>/dev/null || true; }
+# wev prints the kernel's key codes plus 8: F8 74, F9 75, s 39.
+second_saw_key() { grep -q "key: $1; state: 0" "$second_wev"; }
+finish() { : >"$second/done"; }
+trap finish EXIT
+
+[ -f "$entry" ] || die "the package is not installed: no $entry"
+desktop_start sway || exit 1
+guest_start_vinput || exit 1
+guest_start_wev "$log" || exit 1
+step sway
+# One left click a tick, clear of the program's window: sway floats a window
+# of a fixed size in the output's middle.
+mkdir -p "$HOME/.local/share/vardelin"
+printf '900|500|leftclick\r\n' >"$HOME/.local/share/vardelin/set.dat"
+start_as_desktop "$SCRATCH/program.log" || die "the program did not start"
+start_remote
+remote window || die "the window never showed up on the AT-SPI bus"
+remote press "push button" "加载" || die "加载"
+remote entries
+expect "加载 reads the list" "900|500|leftclick" "$remote_answer"
+# The program chooses its key route a while after its start (it asks for a
+# portal first): F8 typed before it reads the keyboards would be lost.
+reads_keyboards() { [ "$(opened /dev/input/event)" -gt 0 ]; }
+guest_wait_for "the program to read the keyboards" 60 reads_keyboards || die "no keyboard read"
+guest_vinput "key f8" || die "F8"
+guest_wait_for "two clicks in the first user's wev" 60 presses_at_least 2 || die "no clicks"
+step clicking
+
+# --- to the second user's session
+guest_vinput "key ctrl+alt+f2" || die "Ctrl+Alt+F2"
+guest_wait_for "the first user's session to leave the front" 30 session_active_is no ||
+  die "Ctrl+Alt+F2 did not switch"
+switched=$(presses)
+guest_wait_for "the second user's sway and wev" 180 test -e "$second/ready" ||
+  { tail -n 20 "$second"/*.log; die "the second user's desktop"; }
+step switch.away
+holds_nothing() { [ "$(opened /dev/uinput)" = 0 ] && [ "$(opened /dev/input/event)" = 0 ]; }
+guest_wait_for "the program to let go of its virtual pointer and the keyboards" 10 holds_nothing
+expect "in the background the program holds no virtual pointer" 0 "$(opened /dev/uinput)"
+expect "in the background the program reads no keyboard" 0 "$(opened /dev/input/event)"
+# The second user types at the keyboard the first user's program would read.
+for key in f9 ctrl+s f8; do
+  guest_vinput "key $key" || die "$key"
+done
+guest_wait_for "the second user's wev to get F8" 30 second_saw_key 74 ||
+  fail=1
+expect "F9, Ctrl+S and F8 reached the second user's window" "yes yes yes" \
+  "$(for code in 75 39 74; do second_saw_key "$code" && echo yes || echo no; done | xargs)"
+# Three of the program's ticks: whatever it sent would show in the second
+# user's wev, which fills that user's screen.
+sleep 3
+expect "nothing of the first user's clicks reaches the second user's window" 0 "$(second_buttons)"
+expect "nor the first user's own window while it is in the background" "$switched" "$(presses)"
+step background
+
+# --- back to the first user's session
+guest_vinput "key ctrl+alt+f1" || die "Ctrl+Alt+F1"
+guest_wait_for "the first user's session in front again" 30 session_active_is yes ||
+  die "Ctrl+Alt+F1 did not switch back"
+guest_wait_for "the clicks to go on in the first user's wev" 60 presses_at_least $((switched + 2)) ||
+  fail=1
+step switch.back
+expect "the second user's F9 did not stop the first user's program" yes \
+  "$( [ "$(presses)" -ge $((switched + 2)) ] && echo yes || echo no)"
+expect "still nothing in the second user's window" 0 "$(second_buttons)"
+guest_vinput "key f9" || die "F9"
+remote wait-status "已经停止..." || fail=1
+quit || fail=1
+desktop_stop
+exit "$fail"
