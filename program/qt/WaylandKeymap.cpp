@@ -1,4 +1,5 @@
 #include "program/qt/WaylandKeymap.h"
+#include "program/qt/WaylandOwned.h"
 
 #include "desktop/posix/UniqueFd.h"
 
@@ -23,15 +24,7 @@ constexpr int kWatchMilliseconds = 20;
 constexpr int kWatchTicks = 250;
 
 template <typename T, void (*Free)(T*)>
-struct Freer {
-  void operator()(T* object) const { Free(object); }
-};
-template <typename T, void (*Free)(T*)>
-using Owned = std::unique_ptr<T, Freer<T, Free>>;
-
-void FreeWrapper(wl_display* wrapper) {
-  wl_proxy_wrapper_destroy(wrapper);
-}
+using Owned = WaylandOwned<T, Free>;
 void FreeSeat(wl_seat* seat) {
   if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
     wl_seat_release(seat);
@@ -73,7 +66,7 @@ class Mapping {
 // queue it is on.
 struct WaylandKeymap::Objects {
   Owned<wl_event_queue, wl_event_queue_destroy> queue;
-  Owned<wl_display, FreeWrapper> wrapper;
+  Owned<wl_display, FreeWaylandWrapper> wrapper;
   Owned<wl_registry, wl_registry_destroy> registry;
   std::uint32_t seat_name = 0;
   Owned<wl_seat, FreeSeat> seat;

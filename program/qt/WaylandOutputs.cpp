@@ -1,4 +1,5 @@
 #include "program/qt/WaylandOutputs.h"
+#include "program/qt/WaylandOwned.h"
 
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -20,15 +21,7 @@ constexpr int kWatchMilliseconds = 20;
 constexpr int kWatchTicks = 250;
 
 template <typename T, void (*Free)(T*)>
-struct Freer {
-  void operator()(T* object) const { Free(object); }
-};
-template <typename T, void (*Free)(T*)>
-using Owned = std::unique_ptr<T, Freer<T, Free>>;
-
-void FreeWrapper(wl_display* wrapper) {
-  wl_proxy_wrapper_destroy(wrapper);
-}
+using Owned = WaylandOwned<T, Free>;
 void FreeOutput(wl_output* output) {
   if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
     wl_output_release(output);
@@ -67,7 +60,7 @@ void Done(Output& output) {
 // Destroyed in reverse: every object before the queue it is on.
 struct WaylandOutputs::Objects {
   Owned<wl_event_queue, wl_event_queue_destroy> queue;
-  Owned<wl_display, FreeWrapper> wrapper;
+  Owned<wl_display, FreeWaylandWrapper> wrapper;
   Owned<wl_registry, wl_registry_destroy> registry;
   Owned<zxdg_output_manager_v1, zxdg_output_manager_v1_destroy> manager;
   // A list: each output's listeners hold its address.
