@@ -10,7 +10,7 @@ run_packages=(
   qt6-wayland libevdev-dev libxkbcommon-dev libwayland-dev wayland-protocols qt6-base-private-dev
 )
 test_packages=(
-  make googletest libbenchmark-dev
+  make ccache googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64

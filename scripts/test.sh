@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# The compiler's cache outlives clones, as the machines' roots under /var/tmp do.
+export CCACHE_DIR=${CCACHE_DIR:-/var/tmp/vardelin-ccache}
+
 for preset in linux windows; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
