@@ -2,7 +2,11 @@
 # The typical use of the program from its Debian 13 package on one desktop of
 # the Debian 13 machine (run there by tests/guest/debian13/run.sh with the
 # packages in VARDELIN_GUEST_DEBS; runs as the logged-in test user):
-#   desktop-use.sh sway|weston|gnome|kde
+#   desktop-use.sh sway|weston|gnome|kde [SETUP...]
+# First the machine's own keyboard and mouse are checked on the desktop
+# (../../guest/debian13/rig-checks.sh), then the program is used, then, on
+# the same desktop, each SETUP of desktop.sh's desktop_scale follows as
+# desktop-scale.sh runs it: one boot and one desktop start for all three.
 # The desktop entry's command runs as each desktop runs it: on GNOME in a
 # transient scope app-gnome-com.quillmere.Vardelin-PID.scope, on KDE in
 # app-com.quillmere.Vardelin-PID.scope, on sway through sway's exec, on
@@ -24,7 +28,10 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop-steps.sh"
-desktop=${1:?usage: desktop-use.sh sway|weston|gnome|kde}
+source "$here/scale-steps.sh"
+source "$here/../../guest/debian13/rig-checks.sh"
+desktop=${1:?usage: desktop-use.sh sway|weston|gnome|kde [SETUP...]}
+shift
 app_id=com.quillmere.Vardelin
 entry=/usr/share/applications/$app_id.desktop
 log=$SCRATCH/wev-1.log
@@ -89,6 +96,7 @@ guest_start_vinput || exit 1
 desktop_mouse_settled || exit 1
 desktop_leave_overview || exit 1
 step vinput
+rig_checks "$SCRATCH/wev-rig.log" || die "the machine's keyboard and mouse on $desktop"
 # Weston's kiosk shell shows the last window over the others: there wev
 # comes after the program.
 if [ "$desktop" != weston ]; then
@@ -206,5 +214,11 @@ step again
 if [ "$desktop" = gnome ]; then
   echo "title bar: $(grep -h -o 'Button layout changed to: .*' "$SCRATCH"/program*.log | sort -u | tr '\n' ' ')"
 fi
+
+# The same desktop scaled: the program asks nothing any more.
+kill "$GUEST_WEV_PID" 2>/dev/null
+for setup in "$@"; do
+  scaled_use "$setup" || die "$setup"
+done
 desktop_stop
 exit "$fail"

@@ -16,8 +16,8 @@
 #                                   mouse without acceleration
 #   desktop_scale SETUP             the screens scaled as a user sets them on
 #                                   the running desktop (see there); weston
-#                                   and sway's first output take theirs from
-#                                   DESKTOP_SCREENS at their start
+#                                   takes its own from DESKTOP_MODE and
+#                                   DESKTOP_WESTON_SCALE at its start
 #
 # After desktop_start, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP are exported
 # (SWAYSOCK too on sway), GUEST_COMPOSITOR_PID names the compositor and its
@@ -190,15 +190,15 @@ kde_screens() { kscreen-doctor -o 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g'; }
 kde_scale_is() { kde_screens | grep -q "Scale: $1\$"; }
 
 # desktop_scale SETUP: the screens as the scale tests want them, set as a
-# user would, on the bochs display's 1920x1080 mode (start the desktop with
-# DESKTOP_MODE=1920x1080 for sway and weston, and DESKTOP_WESTON_SCALE=2 for
-# weston, which reads its scale only at its start):
+# user would, on the bochs display's 1920x1080 mode (start weston with
+# DESKTOP_MODE=1920x1080 and DESKTOP_WESTON_SCALE=2: it reads its scale only
+# at its start):
 #   gnome-200   200 % in GNOME's default layout: fractional scaling off, the
 #               screens laid out in physical pixels
 #   gnome-150   150 %, fractional scaling on, laid out in logical pixels
 #   kde-150     KWin at 150 %
-#   sway-1+2    the output at 100 % and a second, 1920x1080 at 200 %, right
-#               of it (sway makes it headless)
+#   sway-1+2    the output at 1920x1080 and 100 %, and a second, 1920x1080
+#               at 200 %, right of it (sway makes it headless)
 #   weston-2    nothing more: weston started at 200 %
 # What the desktop then says of its screens goes to $SCRATCH/screens-SETUP.txt.
 desktop_scale() {
@@ -220,7 +220,8 @@ desktop_scale() {
         guest_wait_for "KWin at 150 %" 30 kde_scale_is 1.5 ||
         { kde_screens | tail -n 20; false; } ;;
     sway-1+2)
-      swaymsg create_output >/dev/null &&
+      swaymsg output Virtual-1 mode "$mode" position 0 0 >/dev/null &&
+        swaymsg create_output >/dev/null &&
         swaymsg output HEADLESS-1 mode "$mode" position 1920 0 scale 2 >/dev/null &&
         swaymsg -t get_outputs >"$screens" ;;
     weston-2) grep -q '^scale=2' "$HOME/weston.ini" && cp "$HOME/weston.ini" "$screens" ;;
