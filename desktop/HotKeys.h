@@ -17,6 +17,8 @@ class HotKeys {
 };
 
 inline constexpr std::uint32_t kModControl = 0x0002;
+// F1..F24 are numbered in order from here.
+inline constexpr std::uint32_t kVirtualKeyF1 = 0x70;
 inline constexpr std::uint32_t kVirtualKeyF8 = 0x77;
 inline constexpr std::uint32_t kVirtualKeyF9 = 0x78;
 inline constexpr std::uint32_t kVirtualKeyS = 0x53;

@@ -1,5 +1,7 @@
 #include "desktop/evdev/KeyChordReader.h"
 
+#include "desktop/HotKeys.h"
+
 #include <linux/input-event-codes.h>
 
 #include <array>
@@ -20,13 +22,12 @@ constexpr std::array<std::pair<unsigned int, char>, 36> kCharacterKeys = {{
     {KEY_4, '4'}, {KEY_5, '5'}, {KEY_6, '6'}, {KEY_7, '7'}, {KEY_8, '8'}, {KEY_9, '9'},
 }};
 
-// F1..F24 in order; Windows numbers them from 0x70 on.
+// F1..F24 in order, as their virtual keys are numbered.
 constexpr std::array<unsigned int, 24> kFunctionKeys = {
     KEY_F1,  KEY_F2,  KEY_F3,  KEY_F4,  KEY_F5,  KEY_F6,  KEY_F7,  KEY_F8,
     KEY_F9,  KEY_F10, KEY_F11, KEY_F12, KEY_F13, KEY_F14, KEY_F15, KEY_F16,
     KEY_F17, KEY_F18, KEY_F19, KEY_F20, KEY_F21, KEY_F22, KEY_F23, KEY_F24,
 };
-constexpr std::uint32_t kVirtualKeyF1 = 0x70;
 
 }  // namespace
 

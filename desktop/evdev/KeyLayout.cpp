@@ -1,5 +1,6 @@
 #include "desktop/evdev/KeyLayout.h"
 
+#include "desktop/HotKeys.h"
 #include "desktop/evdev/KeyChordReader.h"
 
 #include <linux/input-event-codes.h>
@@ -22,7 +23,6 @@ using KeymapPtr = std::unique_ptr<xkb_keymap, KeymapUnref>;
 // XKB numbers keys from 8 on: the Linux key code plus 8.
 constexpr xkb_keycode_t kXkbOffset = 8;
 constexpr xkb_level_index_t kFirstLevel = 0;
-constexpr std::uint32_t kVirtualKeyF1 = 0x70;
 
 // Letters by their keysym, small or capital, and F1..F24: what a chord can name
 // by the keymap. Digits and the rest keep their US places, as on Windows.

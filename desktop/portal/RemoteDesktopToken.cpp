@@ -3,9 +3,6 @@
 #include "desktop/posix/AtomicFile.h"
 #include "desktop/posix/DataFolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -18,10 +15,6 @@ namespace {
 // that was not written by us.
 constexpr std::size_t kLongestToken = 1024;
 
-bool IsSet(const char* value) {
-  return value != nullptr && *value != '\0';
-}
-
 bool CanBeToken(const std::string& text) {
   return !text.empty() && text.size() <= kLongestToken &&
          std::ranges::all_of(text, [](char c) { return c > ' ' && c < 0x7f; });
@@ -30,18 +23,9 @@ bool CanBeToken(const std::string& text) {
 }  // namespace
 
 std::string RemoteDesktopToken::DefaultFile(const char* xdg_config_home, const char* home) {
-  std::filesystem::path base;
-  // The XDG rules say a relative path in the variable is ignored.
-  if (IsSet(xdg_config_home) && xdg_config_home[0] == '/') {
-    base = xdg_config_home;
-  } else {
-    const passwd* account = IsSet(home) ? nullptr : ::getpwuid(::getuid());
-    base = std::filesystem::path(IsSet(home)                                    ? home
-                                 : account != nullptr && IsSet(account->pw_dir) ? account->pw_dir
-                                                                                : "/") /
-           ".config";
-  }
-  return (base / "vardelin" / "remote-desktop-token").string();
+  return (std::filesystem::path(XdgBaseFolder(xdg_config_home, home, ".config")) / "vardelin" /
+          "remote-desktop-token")
+      .string();
 }
 
 std::string RemoteDesktopToken::Read() const {

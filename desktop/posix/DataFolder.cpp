@@ -39,13 +39,17 @@ int MakeOneFolder(const std::string& path) {
 
 }  // namespace
 
-std::string DataHome(const char* xdg_data_home, const char* home) {
+std::string XdgBaseFolder(const char* variable, const char* home, const char* under_home) {
   // The rules say a relative path in the variable is invalid and is ignored.
-  if (IsSet(xdg_data_home) && xdg_data_home[0] == '/') {
-    return xdg_data_home;
+  if (IsSet(variable) && variable[0] == '/') {
+    return variable;
   }
   const std::string base = IsSet(home) ? home : AccountHome();
-  return (std::filesystem::path(base) / ".local/share").string();
+  return (std::filesystem::path(base) / under_home).string();
+}
+
+std::string DataHome(const char* xdg_data_home, const char* home) {
+  return XdgBaseFolder(xdg_data_home, home, ".local/share");
 }
 
 void MakeDataFolder(const std::string& folder, const std::string& file) {

@@ -4,9 +4,12 @@
 
 #include <string>
 
-// The user's data folder by the XDG base directory rules: $XDG_DATA_HOME when
-// it is an absolute path, else $HOME/.local/share (the account's home folder
-// when HOME is unset or empty).
+// A base folder by the XDG base directory rules: the variable's value
+// (XDG_DATA_HOME, XDG_CONFIG_HOME) when it is an absolute path, else
+// under_home in $HOME (the account's home folder when HOME is unset or empty).
+std::string XdgBaseFolder(const char* variable, const char* home, const char* under_home);
+
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share.
 std::string DataHome(const char* xdg_data_home, const char* home);
 
 // Makes the folder and whichever of its parents are missing, each new one
