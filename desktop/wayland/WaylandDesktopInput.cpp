@@ -8,36 +8,21 @@ WaylandDesktopInput::WaylandDesktopInput(ScreenLayout screens, NoticeBoard& noti
                                          ToWindowThread to_window, PointerFactory make, Route route,
                                          ActiveSession* session)
     : notices_(notices),
-      to_window_(std::move(to_window)),
       screens_(std::move(screens)),
       session_(session),
       route_(route),
-      maker_(std::move(make), [this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (!to_window_) {
-          return;
-        }
-        to_window_([this, alive] {
-          if (alive.lock()) {
-            TakeMade();
-          }
-        });
-      }) {
+      uinput_(notices, std::move(to_window), std::move(make), [this] { moved_ = nullptr; }) {
   if (route_ == Route::Uinput && SessionActive()) {
     MakePointer();
   }
 }
 
 void WaylandDesktopInput::MakePointer() {
-  pointer_.reset();
-  moved_ = nullptr;
-  asked_ = std::chrono::steady_clock::now();
-  maker_.Ask(UinputBox());
+  uinput_.Make(UinputBox());
 }
 
 void WaylandDesktopInput::DropUinputPointer() {
-  maker_.Abandon();
-  pointer_.reset();
-  moved_ = nullptr;
+  uinput_.Drop();
 }
 
 void WaylandDesktopInput::DropPointers() {
@@ -73,7 +58,7 @@ DesktopBox WaylandDesktopInput::UinputBox() const {
 void WaylandDesktopInput::SetScreens(ScreenLayout screens) {
   const DesktopBox before = UinputBox();
   screens_ = std::move(screens);
-  const bool same = UinputBox() == before && (pointer_ != nullptr || maker_.Pending());
+  const bool same = UinputBox() == before && uinput_.InUseOrMaking();
   // The desktop's pointer follows the screens by itself.
   if (!same && route_ == Route::Uinput && SessionActive()) {
     MakePointer();
@@ -87,7 +72,7 @@ void WaylandDesktopInput::SessionChanged() {
     return;
   } else if (!SessionActive()) {
     DropUinputPointer();
-  } else if (pointer_ == nullptr && !maker_.Pending()) {
+  } else if (!uinput_.InUseOrMaking()) {
     MakePointer();
   }
 }
@@ -95,37 +80,8 @@ void WaylandDesktopInput::SessionChanged() {
 // The session is asked last, once a device in the making was waited for: the
 // switch may come during that wait.
 VirtualPointer* WaylandDesktopInput::Ready() {
-  VirtualPointer* pointer = desktop_pointer_;
-  if (route_ != Route::Desktop) {
-    if (maker_.Pending()) {
-      if (auto outcome = maker_.Take(asked_ + kDeviceBound)) {
-        Adopt(std::move(*outcome));
-      }
-    }
-    pointer = pointer_.get();
-  }
+  VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : uinput_.Ready();
   return pointer != nullptr && SessionActive() ? pointer : nullptr;
-}
-
-void WaylandDesktopInput::TakeMade() {
-  if (auto outcome = maker_.Take()) {
-    Adopt(std::move(*outcome));
-  }
-}
-
-void WaylandDesktopInput::Adopt(PointerMaker::Outcome outcome) {
-  if (route_ != Route::Uinput) {
-    return;  // made before another route was chosen
-  }
-  pointer_ = std::move(outcome.pointer);
-  moved_ = nullptr;
-  // Told each time the device could not be made, withdrawn once it could:
-  // the user may have installed the rule since.
-  if (pointer_ != nullptr) {
-    notices_.Withdraw(kNoUinputNotice);
-  } else {
-    notices_.Post(kNoUinputNotice);
-  }
 }
 
 void WaylandDesktopInput::MoveCursor(ScreenPoint point) {
@@ -164,7 +120,7 @@ void WaylandDesktopInput::SendButton(MouseButton transition) {
 void WaylandDesktopInput::Wait(std::uint32_t milliseconds) {
   // A wait is the time between what the desktop's clients see, so it starts
   // once the desktop has read what came before it.
-  if (VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : pointer_.get()) {
+  if (VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : uinput_.Current()) {
     pointer->Flush();
   }
   PosixWait(milliseconds);

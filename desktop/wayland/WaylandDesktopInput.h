@@ -4,12 +4,11 @@
 #include "desktop/NoticeBoard.h"
 #include "desktop/logind/ActiveSession.h"
 #include "desktop/wayland/PointerAxes.h"
-#include "desktop/wayland/PointerMaker.h"
 #include "desktop/wayland/ScreenMap.h"
+#include "desktop/wayland/UinputKeeper.h"
 #include "desktop/wayland/UinputPointer.h"
 #include "desktop/wayland/VirtualPointer.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +21,10 @@
 // one known exactly: where this program put the pointer, or where it was
 // seen over a surface whose place on the desktop is known.
 //
-// The pointer is made off the window's thread; moves and buttons wait for one
-// in the making, within a bound, while nothing else does.
+// The uinput device is kept by a UinputKeeper: made off the window's thread,
+// waited for by moves and buttons within a bound, while nothing else waits.
+// This object chooses the route, remembers the cursor and gates each write on
+// the session.
 //
 // Each move and button asks first whether the program's session is in front:
 // a tick holds the window's loop for seconds, and a switch during it must
@@ -35,8 +36,7 @@
 // which route it has, clicks go nowhere rather than down the wrong one.
 class WaylandDesktopInput : public DesktopInput {
  public:
-  // Runs a task on the window's thread, later.
-  using ToWindowThread = std::function<void(std::function<void()>)>;
+  using ToWindowThread = UinputKeeper::ToWindowThread;
 
   enum class Route {
     Undecided,  // no pointer yet: the program still asks which route it has
@@ -83,7 +83,7 @@ class WaylandDesktopInput : public DesktopInput {
   Route CurrentRoute() const { return route_; }
 
   // Whether a device is made and taken into use.
-  bool HasPointer() const { return pointer_ != nullptr || desktop_pointer_ != nullptr; }
+  bool HasPointer() const { return uinput_.Current() != nullptr || desktop_pointer_ != nullptr; }
   // Waits for a device in the making, within the bound a move waits, and
   // tells whether one is in use then.
   bool AwaitPointer() { return Ready() != nullptr; }
@@ -96,31 +96,20 @@ class WaylandDesktopInput : public DesktopInput {
   void DropUinputPointer();
   // The device to use now, once waited for if one is in the making.
   VirtualPointer* Ready();
-  void TakeMade();
-  void Adopt(PointerMaker::Outcome outcome);
   // The box a uinput device's axes span: every screen as the desktop lays
   // them out, where known.
   DesktopBox UinputBox() const;
   ScreenPoint OnDesktop(ScreenPoint point, const VirtualPointer& pointer) const;
 
   NoticeBoard& notices_;
-  ToWindowThread to_window_;
-  // Tasks on the window's queue run only while this object lives.
-  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   ScreenLayout screens_;
   ActiveSession* session_;
   Route route_;
   // The desktop's pointer, not ours to destroy.
   VirtualPointer* desktop_pointer_ = nullptr;
-  std::chrono::steady_clock::time_point asked_;
-  std::unique_ptr<VirtualPointer> pointer_;
   // The device that took the last move, while no other has been in use since.
   const VirtualPointer* moved_ = nullptr;
   std::optional<ScreenPoint> known_;
   std::optional<ScreenPoint> held_;
-  PointerMaker maker_;  // last: its thread ends before the rest goes
+  UinputKeeper uinput_;  // last: its maker's thread ends before the rest goes
 };
-
-// What the status bar says when the virtual pointer cannot be made.
-inline constexpr char kNoUinputNotice[] =
-    "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录";
