@@ -54,7 +54,9 @@ WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
       own_registry_(places_.registry == nullptr
                         ? std::make_unique<PortalRegistry>(places_.bus, kProgramAppId)
                         : nullptr),
-      registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()) {
+      registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()),
+      keyboards_(keys_, deliver_, places_.keyboards, places_.layout),
+      key_notices_(notices_) {
   registry_->OnArrival(this, [this] { PortalArrived(); });
   offer_patience_.setSingleShot(true);
   offer_patience_.setInterval(places_.offer_patience);
@@ -243,53 +245,12 @@ void WaylandKeys::Answered(const PortalShortcuts::Report& report) {
 
 void WaylandKeys::Follow() {
   const bool reads = route_.ReadsKeyboards(SessionActive());
-  if (reads && keyboards_ == nullptr) {
-    keyboards_ = std::make_unique<EvdevKeyboards>(places_.keyboards);
-    keyboards_->FollowLayout(places_.layout);
-    pump_ = std::make_unique<EvdevHotKeyPump>(*keyboards_, keys_, deliver_);
-    // Still watched when none is there: a keyboard this user may read can come later.
-    route_.SetKeyboardsFound(keyboards_->Any());
-  } else if (!reads && keyboards_ != nullptr) {
-    pump_.reset();
-    keyboards_.reset();
+  if (reads && !keyboards_.IsOpen()) {
+    route_.SetKeyboardsFound(keyboards_.Open());
+  } else if (!reads) {
+    keyboards_.Close();
   }
-  FollowNotices();
-}
-
-void WaylandKeys::FollowNotices() {
-  std::vector<std::string> standing;
-  for (const KeyRoute::Notice notice : route_.Notices()) {
-    standing.push_back(NoticeText(notice));
-  }
-  for (const std::string& text : posted_) {
-    if (std::ranges::find(standing, text) == standing.end()) {
-      notices_.Withdraw(text);
-    }
-  }
-  for (const std::string& text : standing) {
-    notices_.Post(text);
-  }
-  posted_ = std::move(standing);
-}
-
-std::string WaylandKeys::NoticeText(KeyRoute::Notice notice) const {
-  switch (notice) {
-    case KeyRoute::Notice::Asking:
-      return kKeysAskingNotice;
-    case KeyRoute::Notice::NoKeys:
-      return kNoHotKeysNotice;
-    case KeyRoute::Notice::NoAnswer:
-      return kPortalSilentNotice;
-    case KeyRoute::Notice::Refused:
-      return kKeysRefusedNotice;
-    case KeyRoute::Notice::Unbound:
-      break;
-  }
-  std::string text = kUnboundNotice;
-  for (const std::string& name : route_.Unbound()) {
-    text += (&name == &route_.Unbound().front() ? "" : "、") + name;
-  }
-  return text;
+  key_notices_.Follow(route_);
 }
 
 void WaylandKeys::DropPortalLater() {
@@ -318,7 +279,5 @@ void WaylandKeys::Drain() {
   if (portal_ != nullptr) {
     portal_->Drain();
   }
-  if (pump_ != nullptr) {
-    pump_->Drain();
-  }
+  keyboards_.Drain();
 }

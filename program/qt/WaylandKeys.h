@@ -2,13 +2,13 @@
 
 #include "desktop/NoticeBoard.h"
 #include "desktop/chords/ChordHotKeys.h"
-#include "desktop/evdev/EvdevKeyboards.h"
 #include "desktop/logind/ActiveSession.h"
 #include "desktop/portal/KeyRoute.h"
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/PortalShortcuts.h"
 #include "desktop/posix/InstanceLock.h"
-#include "program/qt/EvdevHotKeyPump.h"
+#include "program/qt/KeyNotices.h"
+#include "program/qt/KeyboardKeys.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -70,7 +70,7 @@ class WaylandKeys : public QObject {
   void SessionChanged() { Follow(); }
 
   // Whether keys are read from the keyboards under the folder now.
-  bool ReadsKeyboards() const { return keyboards_ != nullptr; }
+  bool ReadsKeyboards() const { return keyboards_.IsOpen(); }
 
  private:
   void Choose();
@@ -85,8 +85,6 @@ class WaylandKeys : public QObject {
   void Answered(const PortalShortcuts::Report& report);
   // Opens or closes the keyboards and sets the notices as the route now says.
   void Follow();
-  void FollowNotices();
-  std::string NoticeText(KeyRoute::Notice notice) const;
   void DropPortalLater();
   void Activated(const std::string& shortcut_id);
 
@@ -106,18 +104,6 @@ class WaylandKeys : public QObject {
   QTimer offer_patience_;
   std::unique_ptr<PortalShortcuts> portal_;
   std::set<std::string> bound_;
-  std::unique_ptr<EvdevKeyboards> keyboards_;
-  std::unique_ptr<EvdevHotKeyPump> pump_;
-  std::vector<std::string> posted_;
+  KeyboardKeys keyboards_;
+  KeyNotices key_notices_;
 };
-
-// What the status bar says when no way to read the keys works on this desktop.
-inline constexpr char kNoHotKeysNotice[] = "此桌面不提供全局热键，请使用窗口中的按钮";
-// While the desktop asks the user about the keys, in a dialog of its own.
-inline constexpr char kKeysAskingNotice[] = "全局热键等待您在桌面对话框中回应";
-// When the desktop did not answer the request for its global shortcuts in time.
-inline constexpr char kPortalSilentNotice[] = "桌面未回应全局热键请求";
-// When the user refused the keys in the desktop's dialog.
-inline constexpr char kKeysRefusedNotice[] = "全局热键已被拒绝，请使用窗口中的按钮";
-// Followed by the keys the desktop left unbound, as "F9、Ctrl+A".
-inline constexpr char kUnboundNotice[] = "桌面未绑定热键：";
