@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The desktop's pointer outlives the desktop input that uses it.
-  std::unique_ptr<EiPointer> pointer;
+  std::shared_ptr<EiPointer> pointer;
   WaylandDesktopInput desktop(options.box, notices, {}, UinputPointerFactory(),
                               WaylandDesktopInput::Route::Undecided);
 
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     app.exit(1);
   };
   const auto run = [&] {
-    desktop.RouteThroughDesktop(*pointer);
+    desktop.RouteThroughDesktop(pointer);
     std::fflush(stdout);
     app.exit(RunBench(wev, options, desktop, uinput));
   };
@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
                return;
              }
              try {
-               pointer = std::make_unique<EiPointer>(
+               pointer = std::make_shared<EiPointer>(
                    std::move(socket),
                    // Not from within the pointer's reading of its socket: each
                    // click reads it again.

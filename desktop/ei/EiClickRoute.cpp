@@ -48,12 +48,6 @@ EiClickRoute::EiClickRoute(WaylandDesktopInput& desktop, NoticeBoard& notices, Q
   }
 }
 
-EiClickRoute::~EiClickRoute() {
-  if (desktop_.CurrentRoute() == WaylandDesktopInput::Route::Desktop) {
-    desktop_.RouteNowhere();  // the pointer goes with this object
-  }
-}
-
 void EiClickRoute::Start() {
   portal_.Connect();
 }
@@ -69,7 +63,7 @@ void EiClickRoute::Answered(RemoteDesktopPortal::Outcome outcome, UniqueFd socke
     case RemoteDesktopPortal::Outcome::Connected:
       try {
         state_ = State::Connecting;
-        pointer_ = std::make_unique<EiPointer>(
+        pointer_ = std::make_shared<EiPointer>(
             std::move(socket), [this] { Ready(); }, [this] { Lost(); },
             [this] { return desktop_.SessionActive(); });
         patience_.start();
@@ -99,7 +93,7 @@ void EiClickRoute::Ready() {
   }
   patience_.stop();
   state_ = State::Routed;
-  desktop_.RouteThroughDesktop(*pointer_);
+  desktop_.RouteThroughDesktop(pointer_);
 }
 
 // The desktop ends the connection when the user stops it in the desktop's

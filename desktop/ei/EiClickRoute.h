@@ -34,7 +34,6 @@ class EiClickRoute : public QObject, public ClickRoute {
   EiClickRoute(WaylandDesktopInput& desktop, NoticeBoard& notices, QDBusConnection bus,
                RemoteDesktopToken token, PortalGate gate = {},
                std::chrono::milliseconds patience = RemoteDesktopPortal::kDefaultPatience);
-  ~EiClickRoute() override;
 
  private:
   void Start();
@@ -52,7 +51,9 @@ class EiClickRoute : public QObject, public ClickRoute {
   NoticeBoard& notices_;
   RemoteDesktopToken token_;
   RemoteDesktopPortal portal_;
-  std::unique_ptr<EiPointer> pointer_;
+  // Lent to the desktop while routed; it goes with this object, and with it
+  // the clicks.
+  std::shared_ptr<EiPointer> pointer_;
   QTimer asking_;
   QTimer patience_;
   State state_ = State::Asking;

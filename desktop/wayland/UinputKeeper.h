@@ -53,4 +53,4 @@ class UinputKeeper {
 
 // What the status bar says when the virtual pointer cannot be made.
 inline constexpr char kNoUinputNotice[] =
-    "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录";
+    "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新打开 Vardelin";

@@ -27,7 +27,7 @@ void WaylandDesktopInput::DropUinputPointer() {
 
 void WaylandDesktopInput::DropPointers() {
   DropUinputPointer();
-  desktop_pointer_ = nullptr;
+  desktop_pointer_.reset();
 }
 
 void WaylandDesktopInput::RouteThroughUinput() {
@@ -38,10 +38,10 @@ void WaylandDesktopInput::RouteThroughUinput() {
   }
 }
 
-void WaylandDesktopInput::RouteThroughDesktop(VirtualPointer& pointer) {
+void WaylandDesktopInput::RouteThroughDesktop(std::weak_ptr<VirtualPointer> pointer) {
   DropPointers();
   route_ = Route::Desktop;
-  desktop_pointer_ = &pointer;
+  desktop_pointer_ = std::move(pointer);
   notices_.Withdraw(kNoUinputNotice);
 }
 
@@ -67,7 +67,9 @@ void WaylandDesktopInput::SetScreens(ScreenLayout screens) {
 
 void WaylandDesktopInput::SessionChanged() {
   if (route_ == Route::Desktop) {
-    desktop_pointer_->SessionChanged();
+    if (const auto pointer = desktop_pointer_.lock()) {
+      pointer->SessionChanged();
+    }
   } else if (route_ != Route::Uinput) {
     return;
   } else if (!SessionActive()) {
@@ -79,8 +81,11 @@ void WaylandDesktopInput::SessionChanged() {
 
 // The session is asked last, once a device in the making was waited for: the
 // switch may come during that wait.
+// The desktop's pointer is its owner's on this same thread: it stays for the
+// write that asked for it.
 VirtualPointer* WaylandDesktopInput::Ready() {
-  VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : uinput_.Ready();
+  VirtualPointer* pointer =
+      route_ == Route::Desktop ? desktop_pointer_.lock().get() : uinput_.Ready();
   return pointer != nullptr && SessionActive() ? pointer : nullptr;
 }
 
@@ -120,7 +125,8 @@ void WaylandDesktopInput::SendButton(MouseButton transition) {
 void WaylandDesktopInput::Wait(std::uint32_t milliseconds) {
   // A wait is the time between what the desktop's clients see, so it starts
   // once the desktop has read what came before it.
-  if (VirtualPointer* pointer = route_ == Route::Desktop ? desktop_pointer_ : uinput_.Current()) {
+  if (VirtualPointer* pointer =
+          route_ == Route::Desktop ? desktop_pointer_.lock().get() : uinput_.Current()) {
     pointer->Flush();
   }
   PosixWait(milliseconds);

@@ -75,15 +75,15 @@ class WaylandDesktopInput : public DesktopInput {
 
   // Clicks go through a uinput device of our own, made now.
   void RouteThroughUinput();
-  // Clicks go through the desktop's pointer, which stays the caller's and
-  // must outlive its use here (until another route is chosen).
-  void RouteThroughDesktop(VirtualPointer& pointer);
+  // Clicks go through the desktop's pointer, which stays its owner's: once
+  // the owner let it go, clicks go nowhere.
+  void RouteThroughDesktop(std::weak_ptr<VirtualPointer> pointer);
   // No clicks at all, and no uinput device behind the user's back.
   void RouteNowhere();
   Route CurrentRoute() const { return route_; }
 
   // Whether a device is made and taken into use.
-  bool HasPointer() const { return uinput_.Current() != nullptr || desktop_pointer_ != nullptr; }
+  bool HasPointer() const { return uinput_.Current() != nullptr || !desktop_pointer_.expired(); }
   // Waits for a device in the making, within the bound a move waits, and
   // tells whether one is in use then.
   bool AwaitPointer() { return Ready() != nullptr; }
@@ -105,8 +105,8 @@ class WaylandDesktopInput : public DesktopInput {
   ScreenLayout screens_;
   ActiveSession* session_;
   Route route_;
-  // The desktop's pointer, not ours to destroy.
-  VirtualPointer* desktop_pointer_ = nullptr;
+  // The desktop's pointer, while its owner keeps it.
+  std::weak_ptr<VirtualPointer> desktop_pointer_;
   // The device that took the last move, while no other has been in use since.
   const VirtualPointer* moved_ = nullptr;
   std::optional<ScreenPoint> known_;

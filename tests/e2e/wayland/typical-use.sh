@@ -228,7 +228,7 @@ step exit
 chmod 0600 /dev/uinput /dev/input/event*
 start_program "$SCRATCH/program-no-access.log"
 remote window || die "the second start never showed up"
-remote wait-status "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新登录；此桌面不提供全局热键，请使用窗口中的按钮" || fail=1
+remote wait-status "不能点击：无权使用 /dev/uinput，请安装 Vardelin 的 udev 规则后重新打开 Vardelin；此桌面不提供全局热键，请使用窗口中的按钮" || fail=1
 remote press "push button" "退出程序" || fail=1
 guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" || fail=1
 chmod 0660 /dev/uinput /dev/input/event*

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace {
 
 using Log = std::vector<std::string>;
 using Making = FakePointers::Making;
+
+// The desktop's pointer as its owner lends it, for as long as the result is
+// kept; the pointer itself is the test's.
+std::shared_ptr<VirtualPointer> Lent(VirtualPointer& pointer) {
+  return {&pointer, [](VirtualPointer*) {}};
+}
 
 constexpr DesktopBox kOneScreen{0, 0, 1280, 800};
 constexpr DesktopBox kTwoScreens{0, 0, 2560, 800};
@@ -162,6 +169,7 @@ TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsClicksBeforeTheDesktopIsTold
     SCOPED_TRACE(row.what);
     FakePointers devices;
     Pointer desktops_pointer;
+    const auto lent = Lent(desktops_pointer);
     WindowQueue window;
     NoticeBoard notices;
     SessionFlag session;
@@ -171,7 +179,7 @@ TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsClicksBeforeTheDesktopIsTold
       desktop.RouteThroughUinput();
       ASSERT_TRUE(desktop.AwaitPointer());
     } else {
-      desktop.RouteThroughDesktop(desktops_pointer);
+      desktop.RouteThroughDesktop(lent);
     }
     desktop.MoveCursor({1, 2});
     desktop.SendButton(MouseButton::LeftDown);
@@ -210,7 +218,8 @@ TEST(WaylandDesktopInput, AButtonGoesOnlyWhereItsMoveWent) {
                                 UinputPointerFactory("/nonexistent/uinput"),
                                 WaylandDesktopInput::Route::Undecided);
     desktop.MoveCursor({1, 2});
-    desktop.RouteThroughDesktop(pointer);
+    const auto lent = Lent(pointer);
+    desktop.RouteThroughDesktop(lent);
     desktop.SendButton(MouseButton::LeftDown);
     desktop.SendButton(MouseButton::LeftUp);
     EXPECT_TRUE(pointer.calls.empty());
@@ -226,7 +235,8 @@ TEST(WaylandDesktopInput, AButtonGoesOnlyWhereItsMoveWent) {
     WaylandDesktopInput desktop(kOneScreen, notices, {},
                                 UinputPointerFactory("/nonexistent/uinput"),
                                 WaylandDesktopInput::Route::Undecided);
-    desktop.RouteThroughDesktop(pointer);
+    const auto lent = Lent(pointer);
+    desktop.RouteThroughDesktop(lent);
     desktop.MoveCursor({1, 2});
     desktop.SendButton(MouseButton::LeftDown);
     EXPECT_EQ(pointer.calls, (Log{"move"}));
@@ -322,7 +332,8 @@ TEST(WaylandDesktopInput, AWaitStartsOnceTheDesktopsPointerHasBeenRead) {
   NoticeBoard notices;
   WaylandDesktopInput desktop(kOneScreen, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
                               WaylandDesktopInput::Route::Undecided);
-  desktop.RouteThroughDesktop(pointer);
+  const auto lent = Lent(pointer);
+  desktop.RouteThroughDesktop(lent);
   desktop.MoveCursor({1, 2});
   desktop.SendButton(MouseButton::LeftDown);
   desktop.SendButton(MouseButton::LeftUp);
@@ -368,7 +379,8 @@ TEST(WaylandDesktopInput, TheDesktopsPointerTakesItsOwnRegions) {
   NoticeBoard notices;
   WaylandDesktopInput desktop(mixed, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
                               WaylandDesktopInput::Route::Undecided);
-  desktop.RouteThroughDesktop(pointer);
+  const auto lent = Lent(pointer);
+  desktop.RouteThroughDesktop(lent);
   desktop.MoveCursor({2000, 100});
   desktop.MoveCursor({100, 100});
   EXPECT_EQ(pointer.moves, (std::vector<ScreenPoint>{{2080, 200}, {100, 100}}));
@@ -473,6 +485,36 @@ TEST(SomeoneElseHolds, FindsTheNodeAmongOtherProcessesOpenFiles) {
         root.string());
     EXPECT_EQ(pauses, row.pauses);
   }
+}
+
+// The route that asked the desktop for its pointer owns it: once the route
+// let it go, nothing is written through it and the desktop has no pointer.
+TEST(WaylandDesktopInput, ADesktopPointerItsOwnerLetGoTakesNoMoreWrites) {
+  struct Pointer : VirtualPointer {
+    explicit Pointer(Log& log) : calls(log) {}
+    bool Move(ScreenPoint) override {
+      calls.push_back("move");
+      return true;
+    }
+    void Button(MouseButton) override { calls.push_back("button"); }
+    void Flush() override { calls.push_back("flush"); }
+    Log& calls;
+  };
+  Log calls;
+  auto pointer = std::make_shared<Pointer>(calls);
+  NoticeBoard notices;
+  WaylandDesktopInput desktop(kOneScreen, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
+                              WaylandDesktopInput::Route::Undecided);
+  desktop.RouteThroughDesktop(pointer);
+  desktop.MoveCursor({1, 2});
+  EXPECT_TRUE(desktop.HasPointer());
+  pointer.reset();
+  EXPECT_FALSE(desktop.HasPointer());
+  desktop.SendButton(MouseButton::LeftDown);
+  desktop.MoveCursor({3, 4});
+  desktop.Wait(0);
+  desktop.SessionChanged();
+  EXPECT_EQ(calls, (Log{"move"}));
 }
 
 }  // namespace
