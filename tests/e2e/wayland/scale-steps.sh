@@ -2,8 +2,8 @@
 # clicked where they were held. Sourced after desktop-steps.sh by a scenario
 # that started the desktop, vardelin_vinput and the AT-SPI helper;
 # scaled_use SETUP scales the running desktop with desktop.sh's
-# desktop_scale (weston and sway's first output take 1920x1080 from
-# DESKTOP_MODE, weston its scale from DESKTOP_WESTON_SCALE, at their start),
+# desktop_scale (weston takes 1920x1080 from DESKTOP_MODE and its scale from
+# DESKTOP_WESTON_SCALE at its start),
 # starts the program anew, leads the pointer over wev by relative moves until
 # wev sees it (however the desktop scales them), holds two points there with
 # Ctrl+S, adds them as a left and a right click and replays them with F8: the
