@@ -4,7 +4,7 @@
 # packages in VARDELIN_GUEST_DEBS; runs as the logged-in test user):
 #   desktop-use.sh sway|weston|gnome|kde [SETUP...]
 # First the machine's own keyboard and mouse are checked on the desktop
-# (../../guest/debian13/rig-checks.sh), then the program is used, then, on
+# (../../guest/rig-checks.sh), then the program is used, then, on
 # the same desktop, each SETUP of desktop.sh's desktop_scale follows as
 # desktop-scale.sh runs it: one boot and one desktop start for all three.
 # The desktop entry's command runs as each desktop runs it: on GNOME in a
@@ -29,7 +29,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop-steps.sh"
 source "$here/scale-steps.sh"
-source "$here/../../guest/debian13/rig-checks.sh"
+source "$here/../../guest/rig-checks.sh"
 desktop=${1:?usage: desktop-use.sh sway|weston|gnome|kde [SETUP...]}
 shift
 app_id=com.quillmere.Vardelin
@@ -96,7 +96,7 @@ guest_start_vinput || exit 1
 desktop_mouse_settled || exit 1
 desktop_leave_overview || exit 1
 step vinput
-rig_checks "$SCRATCH/wev-rig.log" || die "the machine's keyboard and mouse on $desktop"
+rig_checks "$desktop" "$SCRATCH/wev-rig.log" desktop_pointer_into_wev || die "the machine's keyboard and mouse on $desktop"
 # Weston's kiosk shell shows the last window over the others: there wev
 # comes after the program.
 if [ "$desktop" != weston ]; then

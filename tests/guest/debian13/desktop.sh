@@ -12,6 +12,7 @@
 #   desktop_leave_overview          GNOME: Esc until the overview is gone
 #   desktop_output_size             "WIDTHxHEIGHT" of the output
 #   desktop_pointer_to X Y          the second mouse to the desktop point X,Y
+#   desktop_pointer_into_wev LOG    the second mouse over wev, in the middle
 #   desktop_mouse_settled           KDE: waits until KWin moves vinput's
 #                                   mouse without acceleration
 #   desktop_scale SETUP             the screens scaled as a user sets them on
@@ -36,6 +37,19 @@ desktop_output_size() { echo 1280x800; }
 # the top left corner: KDE opens its overview there, GNOME its activities.
 desktop_pointer_to() {
   guest_vinput "move -9000 9000" && guest_vinput "move $1 $(($2 - 799))"
+}
+
+# desktop_pointer_into_wev LOG: into the bottom left corner (KDE opens its
+# overview in the top left one), where the compositor stops the pointer, then
+# to the output's middle, where every desktop here places or stretches wev. A
+# first report of wev's may be stale, so the point counts only once a move of
+# ours brought a new one.
+desktop_pointer_into_wev() {
+  local log=$1 before
+  guest_vinput "move -9000 9000" || return 1
+  before=$(pointer_events "$log")
+  guest_vinput "move 640 -399" || return 1
+  guest_wait_for "the pointer in wev" 30 pointer_events_more_than "$log" "$before"
 }
 
 # The session's variables reach the user's systemd and D-Bus activation, so
