@@ -21,12 +21,8 @@ void WaylandDesktopInput::MakePointer() {
   uinput_.Make(UinputBox());
 }
 
-void WaylandDesktopInput::DropUinputPointer() {
-  uinput_.Drop();
-}
-
 void WaylandDesktopInput::DropPointers() {
-  DropUinputPointer();
+  uinput_.Drop();
   desktop_pointer_.reset();
 }
 
@@ -73,7 +69,7 @@ void WaylandDesktopInput::SessionChanged() {
   } else if (route_ != Route::Uinput) {
     return;
   } else if (!SessionActive()) {
-    DropUinputPointer();
+    uinput_.Drop();
   } else if (!uinput_.InUseOrMaking()) {
     MakePointer();
   }

@@ -93,7 +93,6 @@ class WaylandDesktopInput : public DesktopInput {
  private:
   void MakePointer();
   void DropPointers();
-  void DropUinputPointer();
   // The device to use now, once waited for if one is in the making.
   VirtualPointer* Ready();
   // The box a uinput device's axes span: every screen as the desktop lays

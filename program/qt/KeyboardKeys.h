@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The registered keys read from the kernel's keyboards under a folder, named
 // by the desktop's layout, while open.
