@@ -23,6 +23,9 @@ class ChordSource {
   // on during the read: a handler that reads again (a message box's loop) would
   // take newer keys before older ones.
   virtual std::vector<Chord> Read() = 0;
+  // Closes every descriptor for good: nothing more is read or opened.
+  virtual void Close() = 0;
+  virtual bool Closed() const = 0;
 };
 
 // Every keyboard under a folder of evdev nodes that this user may read, read
@@ -42,6 +45,8 @@ class EvdevKeyboards : public ChordSource {
   std::vector<int> Fds() const override;
   // Reads every keyboard's waiting events, then the folder's changes.
   std::vector<Chord> Read() override;
+  void Close() override;
+  bool Closed() const override { return closed_; }
   // Keys read from now on name what the desktop's layout gives them; without
   // a source, or until it knows, they read by their US places.
   void FollowLayout(KeyLayoutSource* layout) { layout_ = layout; }
@@ -69,4 +74,5 @@ class EvdevKeyboards : public ChordSource {
   KeyChordReader reader_;
   KeyLayoutSource* layout_ = nullptr;
   int next_source_ = 0;
+  bool closed_ = false;
 };

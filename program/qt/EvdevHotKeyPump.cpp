@@ -3,26 +3,23 @@
 #include <algorithm>
 #include <vector>
 
-EvdevHotKeyPump::EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys,
-                                 std::function<void(std::uint16_t)> deliver)
-    : source_(source), keys_(keys), deliver_(std::move(deliver)) {
+EvdevHotKeyPump::EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys, KeyInbox& inbox,
+                                 ActiveSession* session)
+    : source_(source), keys_(keys), inbox_(inbox), session_(session) {
   FollowSource();
 }
 
-void EvdevHotKeyPump::Drain() {
-  // The whole read is in before any key is handed on: a handler that drains
-  // again finds the older keys ahead of its own.
-  for (const Chord& chord : source_.Read()) {
-    for (const std::uint16_t id : keys_.IdsOf(chord)) {
-      waiting_.push_back(id);
+void EvdevHotKeyPump::Read() {
+  if (session_ != nullptr && !session_->Active()) {
+    source_.Close();
+  } else {
+    for (const Chord& chord : source_.Read()) {
+      for (const std::uint16_t id : keys_.IdsOf(chord)) {
+        inbox_.Take(id);
+      }
     }
   }
   FollowSource();
-  while (!waiting_.empty()) {
-    const std::uint16_t id = waiting_.front();
-    waiting_.pop_front();
-    deliver_(id);
-  }
 }
 
 void EvdevHotKeyPump::FollowSource() {
@@ -43,7 +40,7 @@ void EvdevHotKeyPump::FollowSource() {
       continue;
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { Read(); });
     notifiers_.emplace(fd, notifier);
   }
 }

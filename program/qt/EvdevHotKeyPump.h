@@ -2,37 +2,39 @@
 
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/evdev/EvdevKeyboards.h"
+#include "desktop/logind/ActiveSession.h"
+#include "program/KeyInbox.h"
 
 #include <QObject>
 #include <QSocketNotifier>
 
-#include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 
 // Reads the chords a source (the kernel's keyboards) brings in, from Qt's
-// loop, and hands on the id of each one registered. Nothing is read while a
-// handler runs, so a key pressed during a tick is handled after it.
+// loop, and puts the id of each one registered into the inbox, which hands
+// them on. Nothing is read while a handler runs, so a key pressed during a
+// tick is handled after it.
+//
+// Every read asks the session's owner first: once another session is in
+// front at the seat, what is typed belongs to whoever sits there, so the
+// source is closed unread, even before the loop has heard of the switch.
 class EvdevHotKeyPump : public QObject {
  public:
-  EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys,
-                  std::function<void(std::uint16_t)> deliver);
+  // Without a session, the program's is always the one in front.
+  EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys, KeyInbox& inbox,
+                  ActiveSession* session = nullptr);
 
-  // Hands on every chord waiting, then follows the keyboards that came or went.
-  // Called again from a handler (a message box's loop, where the keys go on
-  // working), it puts the newer keys behind those the first call has still to
-  // hand on, and hands them all on in order.
-  void Drain();
+  // Reads every chord waiting into the inbox, then follows the keyboards that
+  // came or went.
+  void Read();
 
  private:
   void FollowSource();
 
   ChordSource& source_;
   const ChordHotKeys& keys_;
-  std::function<void(std::uint16_t)> deliver_;
-  // Ids read and not yet handed on, oldest first.
-  std::deque<std::uint16_t> waiting_;
+  KeyInbox& inbox_;
+  ActiveSession* session_;
   // Owned as children of the pump.
   std::map<int, QSocketNotifier*> notifiers_;
 };

@@ -43,11 +43,11 @@ std::filesystem::path WaylandKeysPlaces::DefaultLock() {
   return RuntimeFile(std::getenv("XDG_RUNTIME_DIR"), "vardelin-keys.lock");
 }
 
-WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
-                         std::function<void(std::uint16_t)> deliver, WaylandKeysPlaces places)
+WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, KeyInbox& inbox,
+                         WaylandKeysPlaces places)
     : keys_(keys),
       notices_(notices),
-      deliver_(std::move(deliver)),
+      inbox_(inbox),
       places_(std::move(places)),
       lock_(places_.lock),
       route_(!lock_.HeldElsewhere()),
@@ -55,7 +55,7 @@ WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices,
                         ? std::make_unique<PortalRegistry>(places_.bus, kProgramAppId)
                         : nullptr),
       registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()),
-      keyboards_(keys_, deliver_, places_.keyboards, places_.layout),
+      keyboards_(keys_, inbox_, places_.keyboards, places_.layout, places_.session),
       key_notices_(notices_) {
   registry_->OnArrival(this, [this] { PortalArrived(); });
   offer_patience_.setSingleShot(true);
@@ -270,14 +270,14 @@ void WaylandKeys::Activated(const std::string& shortcut_id) {
   }
   for (const auto& [id, chord] : keys_.Registered()) {
     if (ShortcutTrigger(chord) == shortcut_id) {
-      deliver_(id);
+      inbox_.Take(id);
     }
   }
 }
 
-void WaylandKeys::Drain() {
+void WaylandKeys::Read() {
   if (portal_ != nullptr) {
     portal_->Drain();
   }
-  keyboards_.Drain();
+  keyboards_.Read();
 }

@@ -7,6 +7,7 @@
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/PortalShortcuts.h"
 #include "desktop/posix/InstanceLock.h"
+#include "program/KeyInbox.h"
 #include "program/qt/KeyNotices.h"
 #include "program/qt/KeyboardKeys.h"
 
@@ -55,14 +56,16 @@ struct WaylandKeysPlaces {
 // user has refused the keys there. A desktop whose portal comes onto the bus
 // only later, or comes back after it left, is asked again then; not once the
 // user refused. One copy per session reads keys at all.
+//
+// Keys from either route go into the inbox, which hands them on from the loop.
 class WaylandKeys : public QObject {
  public:
-  WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, std::function<void(std::uint16_t)> deliver,
+  WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, KeyInbox& inbox,
               WaylandKeysPlaces places = {});
   ~WaylandKeys() override;
 
-  // Hands on the keys pressed while a handler ran, before the next tick.
-  void Drain();
+  // Reads the keys pressed while a handler ran into the inbox.
+  void Read();
 
   // The user's session came to the front or left it. While it is not the
   // active one no keyboard is open: what is typed there belongs to whoever
@@ -90,7 +93,7 @@ class WaylandKeys : public QObject {
 
   ChordHotKeys& keys_;
   NoticeBoard& notices_;
-  std::function<void(std::uint16_t)> deliver_;
+  KeyInbox& inbox_;
   WaylandKeysPlaces places_;
   InstanceLock lock_;
   KeyRoute route_;

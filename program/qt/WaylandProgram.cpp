@@ -11,8 +11,10 @@
 #include "desktop/posix/PosixFileStore.h"
 #include "desktop/wayland/WaylandDesktopInput.h"
 #include "program/HotKeyQueue.h"
+#include "program/KeyInbox.h"
 #include "program/StartUp.h"
 #include "program/qt/PointerCapture.h"
+#include "program/qt/PostToLoop.h"
 #include "program/qt/WaylandKeymap.h"
 #include "program/qt/WaylandKeys.h"
 #include "program/qt/WaylandOutputs.h"
@@ -72,12 +74,9 @@ int RunOnWayland(int argc, char** argv) {
   // of ours at the seat: each write asks, and the devices follow each change.
   SessionWatch session(QDBusConnection::systemBus(), qEnvironmentVariable("XDG_SESSION_ID"));
   // Until the desktop has told its layout, as the toolkit shows it.
-  WaylandDesktopInput desktop(
-      ScreenLayout{ProgramScreens(), {}}, notices,
-      [](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-      },
-      UinputPointerFactory(), WaylandDesktopInput::Route::Undecided, &session);
+  WaylandDesktopInput desktop(ScreenLayout{ProgramScreens(), {}}, notices, PostToLoop,
+                              UinputPointerFactory(), WaylandDesktopInput::Route::Undecided,
+                              &session);
   const auto click_route =
       ChooseClickRoute(desktop, notices, portal_registry.Bus(),
                        [&portal_registry](QObject* context, std::function<void()> then) {
@@ -120,6 +119,7 @@ int RunOnWayland(int argc, char** argv) {
         });
       },
       [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
+  KeyInbox inbox(PostToLoop, [&queue](std::uint16_t id) { queue.Press(id); });
   // The keys read from the kernel's keyboards follow the layout the desktop uses.
   WaylandKeymap keymap(WaylandKeymap::QtDisplay());
   WaylandKeysPlaces key_places;
@@ -127,13 +127,15 @@ int RunOnWayland(int argc, char** argv) {
   key_places.bus = portal_registry.Bus();
   key_places.registry = &portal_registry;
   key_places.session = &session;
-  WaylandKeys keys(
-      hot_keys, notices, [&queue](std::uint16_t id) { queue.Press(id); }, std::move(key_places));
+  WaylandKeys keys(hot_keys, notices, inbox, std::move(key_places));
   session.Listen([&desktop, &keys](bool) {
     desktop.SessionChanged();
     keys.SessionChanged();
   });
-  backend.SetInputDrain([&keys] { keys.Drain(); });
+  backend.SetInputDrain([&keys, &inbox] {
+    keys.Read();
+    inbox.HandOn();
+  });
   const int exit_code = StartProgram(
       backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place, &notices},
       [&window](TForm1& made) { window = &made; });

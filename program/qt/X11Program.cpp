@@ -6,7 +6,9 @@
 #include "desktop/posix/PosixFileStore.h"
 #include "desktop/x11/X11DesktopInput.h"
 #include "desktop/x11/X11HotKeys.h"
+#include "program/KeyInbox.h"
 #include "program/StartUp.h"
+#include "program/qt/PostToLoop.h"
 #include "program/qt/X11HotKeyPump.h"
 #include "ui/qt/QtBackend.h"
 
@@ -46,8 +48,11 @@ int RunOnX11(int argc, char** argv) {
   // Installed in /usr/bin, which users cannot write: the list goes to their data folder.
   DataFolderList list_place;
   QtBackend backend;
-  X11HotKeyPump pump(display.get(), hot_keys,
-                     [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
-  backend.SetInputDrain([&pump] { pump.Drain(); });
+  KeyInbox inbox(PostToLoop, [&backend](std::uint16_t id) { backend.DeliverHotKey(id); });
+  X11HotKeyPump pump(display.get(), hot_keys, inbox);
+  backend.SetInputDrain([&pump, &inbox] {
+    pump.Read();
+    inbox.HandOn();
+  });
   return StartProgram(backend, FormServices{desktop, files, ansi, shell, hot_keys, list_place});
 }

@@ -1,5 +1,7 @@
 #include "program/qt/EvdevHotKeyPump.h"
 
+#include "program/qt/PostToLoop.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,7 @@ class PipeKeyboards : public ChordSource {
     return fds;
   }
   std::vector<Chord> Read() override {
+    ++reads_;
     std::vector<Chord> chords;
     for (auto& [keyboard, pipe] : pipes_) {
       for (; !pipe.chords.empty(); pipe.chords.pop_front()) {
@@ -65,6 +69,14 @@ class PipeKeyboards : public ChordSource {
     }
     return chords;
   }
+  void Close() override {
+    closed_ = true;
+    while (!pipes_.empty()) {
+      Unplug(pipes_.begin()->first);
+    }
+  }
+  bool Closed() const override { return closed_; }
+  int Reads() const { return reads_; }
 
  private:
   struct Pipe {
@@ -75,14 +87,24 @@ class PipeKeyboards : public ChordSource {
   std::map<int, Pipe> pipes_;
   int next_ = 0;
   std::function<void()> change_;
+  bool closed_ = false;
+  int reads_ = 0;
+};
+
+// The session's owner, as the test has it.
+struct SessionFlag : ActiveSession {
+  bool Active() override { return active; }
+  bool active = true;
 };
 
 class EvdevHotKeyPumpTest : public ::testing::Test {
  protected:
   EvdevHotKeyPumpTest() {
     f8_ = keys_.NewAtom("1");
+    f9_ = keys_.NewAtom("2");
     ctrl_s_ = keys_.NewAtom("11");
     keys_.Register(f8_, 0, kVirtualKeyF8);
+    keys_.Register(f9_, 0, kVirtualKeyF9);
     keys_.Register(ctrl_s_, kModControl, kVirtualKeyS);
     warnings_.clear();
     previous_handler_ =
@@ -108,19 +130,25 @@ class EvdevHotKeyPumpTest : public ::testing::Test {
   QCoreApplication application_{argc_, argv_};
   ChordHotKeys keys_;
   std::uint16_t f8_ = 0;
+  std::uint16_t f9_ = 0;
   std::uint16_t ctrl_s_ = 0;
   PipeKeyboards keyboards_;
   Ids delivered_;
+  // What each key does once it is handed on; by default nothing more.
+  std::function<void(std::uint16_t)> handler_;
+  KeyInbox inbox_{PostToLoop, [this](std::uint16_t id) {
+                    delivered_.push_back(id);
+                    if (handler_) {
+                      handler_(id);
+                    }
+                  }};
   static inline std::vector<std::string> warnings_;
   QtMessageHandler previous_handler_ = nullptr;
-  std::function<void(std::uint16_t)> deliver_ = [this](std::uint16_t id) {
-    delivered_.push_back(id);
-  };
 };
 
 TEST_F(EvdevHotKeyPumpTest, TheLoopHandsOnTheIdsOfRegisteredChordsOnly) {
   const int keyboard = keyboards_.Plug();
-  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  EvdevHotKeyPump pump(keyboards_, keys_, inbox_);
   keyboards_.Press(keyboard, {0, kVirtualKeyF8});
   keyboards_.Press(keyboard, {kModShift, kVirtualKeyF8});
   keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
@@ -128,47 +156,108 @@ TEST_F(EvdevHotKeyPumpTest, TheLoopHandsOnTheIdsOfRegisteredChordsOnly) {
   EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_}));
 }
 
-// The form's input drain reads before a tick, with no loop turning.
-TEST_F(EvdevHotKeyPumpTest, DrainHandsOnWhatWaitsAtOnce) {
+// The form's input drain reads before a tick, with no loop turning, and then
+// hands on from the inbox: a read alone runs no handler.
+TEST_F(EvdevHotKeyPumpTest, AReadOnlyFillsTheInbox) {
   const int keyboard = keyboards_.Plug();
-  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  EvdevHotKeyPump pump(keyboards_, keys_, inbox_);
   keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
-  pump.Drain();
+  pump.Read();
+  EXPECT_EQ(delivered_, Ids{}) << "handed on from inside the read";
+  inbox_.HandOn();
   EXPECT_EQ(delivered_, Ids{ctrl_s_});
-  pump.Drain();
+  pump.Read();
+  inbox_.HandOn();
+  QCoreApplication::processEvents();
   EXPECT_EQ(delivered_, Ids{ctrl_s_}) << "nothing twice";
 }
 
 // A handler that shows a message box runs a loop that reads the keys again,
 // and the keys go on working while the box is open: the keys read before the
 // box are handed on first, then those pressed while it is open, each once.
-TEST_F(EvdevHotKeyPumpTest, ADrainFromAHandlerKeepsTheKeysInTheirOrder) {
+TEST_F(EvdevHotKeyPumpTest, ABoxOpenedByAKeyKeepsTheKeysInTheirOrder) {
   const int keyboard = keyboards_.Plug();
-  const std::uint16_t f9 = keys_.NewAtom("2");
-  keys_.Register(f9, 0, kVirtualKeyF9);
+  EvdevHotKeyPump pump(keyboards_, keys_, inbox_);
   Ids while_box_open;
-  EvdevHotKeyPump* pump = nullptr;
-  EvdevHotKeyPump running(keyboards_, keys_, [&](std::uint16_t id) {
-    delivered_.push_back(id);
+  handler_ = [&](std::uint16_t id) {
     if (id == f8_ && delivered_.size() == 1) {
       keyboards_.Press(keyboard, {0, kVirtualKeyF9});
-      pump->Drain();
+      pump.Read();
+      inbox_.HandOn();
       while_box_open = delivered_;
     }
-  });
-  pump = &running;
+  };
   keyboards_.Press(keyboard, {0, kVirtualKeyF8});
   keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
-  running.Drain();
-  EXPECT_EQ(while_box_open, (Ids{f8_, ctrl_s_, f9}));
-  EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_, f9}));
+  pump.Read();
+  inbox_.HandOn();
+  EXPECT_EQ(while_box_open, (Ids{f8_, ctrl_s_, f9_}));
+  EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_, f9_}));
+}
+
+// A key's handler may close the route its key came from: a box's loop sees
+// the session switch, or the desktop answer its dialog. The keys read with it
+// still go, and nothing returns into the pump that is gone (the sanitizer
+// watches), whether the key came by the loop or by the read before a tick.
+TEST_F(EvdevHotKeyPumpTest, AHandlerThatClosesTheRouteLeavesNothingDangling) {
+  for (const bool by_the_loop : {true, false}) {
+    SCOPED_TRACE(by_the_loop ? "read by the loop" : "read before a tick");
+    delivered_.clear();
+    const int keyboard = keyboards_.Plug();
+    auto pump = std::make_unique<EvdevHotKeyPump>(keyboards_, keys_, inbox_);
+    handler_ = [&](std::uint16_t) { pump.reset(); };
+    keyboards_.Press(keyboard, {0, kVirtualKeyF8});
+    keyboards_.Press(keyboard, {kModControl, kVirtualKeyS});
+    if (by_the_loop) {
+      ASSERT_TRUE(WaitForDelivered(2));
+    } else {
+      pump->Read();
+      inbox_.HandOn();
+    }
+    EXPECT_EQ(pump, nullptr);
+    EXPECT_EQ(delivered_, (Ids{f8_, ctrl_s_}));
+    handler_ = {};
+    keyboards_.Unplug(keyboard);
+  }
+}
+
+// Once another session is in front at the seat, what is typed is theirs:
+// the next read, by the loop or before a tick, closes the keyboards unread,
+// before the loop has heard of the switch.
+TEST_F(EvdevHotKeyPumpTest, ASessionNotInFrontHasTheKeyboardsClosedUnread) {
+  for (const bool by_the_loop : {true, false}) {
+    SCOPED_TRACE(by_the_loop ? "read by the loop" : "read before a tick");
+    PipeKeyboards keyboards;
+    const int keyboard = keyboards.Plug();
+    SessionFlag session;
+    EvdevHotKeyPump pump(keyboards, keys_, inbox_, &session);
+    keyboards.Press(keyboard, {0, kVirtualKeyF8});
+    pump.Read();
+    inbox_.HandOn();
+    ASSERT_EQ(delivered_, Ids{f8_});
+
+    session.active = false;
+    keyboards.Press(keyboard, {0, kVirtualKeyF9});
+    const int reads = keyboards.Reads();
+    if (by_the_loop) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return keyboards.Closed(); }, 10000));
+    } else {
+      pump.Read();
+    }
+    inbox_.HandOn();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keyboards.Closed());
+    EXPECT_EQ(keyboards.Reads(), reads) << "read after the switch";
+    EXPECT_EQ(delivered_, Ids{f8_}) << "the other session's F9 was acted on";
+    delivered_.clear();
+  }
 }
 
 // A keyboard plugged in while keys are read is waited on from then on; one
 // unplugged is no longer, even when the next one gets its descriptor's number.
 TEST_F(EvdevHotKeyPumpTest, KeyboardsThatComeAndGoAreFollowed) {
   const int first = keyboards_.Plug();
-  EvdevHotKeyPump pump(keyboards_, keys_, deliver_);
+  EvdevHotKeyPump pump(keyboards_, keys_, inbox_);
   int second = -1;
   keyboards_.DuringNextRead([&] {
     second = keyboards_.Plug();

@@ -4,10 +4,13 @@
 #include "TestFolder.h"
 
 #include "desktop/HotKeyTable.h"
+#include "program/qt/PostToLoop.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +34,14 @@ using Ids = std::vector<std::uint16_t>;
 class ProgramCopy {
  public:
   explicit ProgramCopy(WaylandKeysPlaces places)
-      : keys_(
-            hot_keys_, notices_, [this](std::uint16_t id) { delivered_.push_back(id); },
-            std::move(places)) {
+      : inbox_(PostToLoop,
+               [this](std::uint16_t id) {
+                 delivered_.push_back(id);
+                 if (handler_) {
+                   handler_(id);
+                 }
+               }),
+        keys_(hot_keys_, notices_, inbox_, std::move(places)) {
     for (const HotKeySlot& slot : kHotKeySlots) {
       const std::uint16_t id = hot_keys_.NewAtom(slot.atom_name);
       hot_keys_.Register(id, slot.modifiers, slot.virtual_key);
@@ -43,6 +52,8 @@ class ProgramCopy {
   WaylandKeys& Keys() { return keys_; }
   const NoticeBoard& Notices() const { return notices_; }
   const Ids& Delivered() const { return delivered_; }
+  // What the window does with each key it is handed.
+  void OnKey(std::function<void(std::uint16_t)> handler) { handler_ = std::move(handler); }
   // The id of the key in this row of kHotKeySlots.
   std::uint16_t IdOf(std::size_t slot) const { return ids_.at(slot); }
   // Lets the choice made once the keys are registered run.
@@ -56,6 +67,8 @@ class ProgramCopy {
   NoticeBoard notices_;
   Ids delivered_;
   Ids ids_;
+  std::function<void(std::uint16_t)> handler_;
+  KeyInbox inbox_;
   WaylandKeys keys_;
 };
 
@@ -258,6 +271,61 @@ TEST_F(WaylandKeysTest, NoKeyboardIsOpenWhileTheSessionIsNotTheActiveOne) {
     copy.Keys().SessionChanged();
     EXPECT_EQ(copy.Keys().ReadsKeyboards(), c.reads_when_active);
   }
+}
+
+// A switch the loop has not heard of yet (a tick holds it): the read before
+// the next tick asks the session's owner itself and closes the keyboards
+// unread; once back in front, they open again.
+TEST_F(WaylandKeysTest, TheReadBeforeATickClosesTheKeyboardsOfASessionNotInFront) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Nothing));
+  SessionFlag session;
+  WaylandKeysPlaces places = Places();
+  places.session = &session;
+  ProgramCopy copy(std::move(places));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+
+  session.active = false;
+  copy.Keys().Read();
+  EXPECT_FALSE(copy.Keys().ReadsKeyboards()) << "read while another session is in front";
+  session.active = true;
+  copy.Keys().SessionChanged();
+  EXPECT_TRUE(copy.Keys().ReadsKeyboards()) << "back in front after a switch away and back";
+}
+
+// A key whose handler opens a message box, and while its loop runs the
+// portal the key came from goes (the desktop closes the session; the
+// keyboards take over and the portal object is dropped). The box closes,
+// later keys still come, and the sanitizer sees nothing freed in use.
+TEST_F(WaylandKeysTest, AKeyThatOpensABoxWhileItsRouteChangesLeavesNothingDangling) {
+  ASSERT_TRUE(stand_in_.Start(StandInPortal::Kind::Portal));
+  ProgramCopy copy(Places());
+  ASSERT_TRUE(Asked("bind"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Keys().ReadsKeyboards(); }, kPatienceMs));
+  const QString session = stand_in_.SessionPath(QStringLiteral("vardelin"));
+  bool box_saw_the_change = false;
+  copy.OnKey([&](std::uint16_t) {
+    if (copy.Delivered().size() > 1) {
+      return;
+    }
+    stand_in_.CloseSession(session);
+    QEventLoop box;
+    QTimer::singleShot(kPatienceMs, &box, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+      // The portal is dropped from a task of the loop after it failed.
+      if (copy.Keys().ReadsKeyboards()) {
+        QTimer::singleShot(50, &box, &QEventLoop::quit);
+        box_saw_the_change = true;
+        poll.stop();
+      }
+    });
+    poll.start(10);
+    box.exec();
+  });
+  stand_in_.Activate(session, kF8);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.Delivered().empty(); }, kPatienceMs));
+  EXPECT_TRUE(box_saw_the_change);
+  EXPECT_EQ(copy.Delivered(), Ids{copy.IdOf(kSlotF8)});
 }
 
 // A portal that starts after the program (KDE's, seconds after login), or

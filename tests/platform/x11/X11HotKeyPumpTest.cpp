@@ -1,6 +1,8 @@
 #include "desktop/x11/X11HotKeys.h"
 #include "program/qt/X11HotKeyPump.h"
 
+#include "program/qt/PostToLoop.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -56,7 +58,12 @@ TEST(X11HotKeyPump, AKeyXlibReadDuringARoundTripIsHandedOnBeforeTheLoopSleeps) {
   const std::uint16_t f9 = keys.NewAtom("2");
   ASSERT_TRUE(keys.Register(f9, 0, kF9));
   std::vector<std::uint16_t> delivered;
-  X11HotKeyPump pump(ours.get(), keys, [&delivered](std::uint16_t id) { delivered.push_back(id); });
+  bool timer_fired = false;
+  KeyInbox inbox(PostToLoop, [&delivered, &timer_fired](std::uint16_t id) {
+    EXPECT_FALSE(timer_fired) << "handed on only when something else woke the loop";
+    delivered.push_back(id);
+  });
+  X11HotKeyPump pump(ours.get(), keys, inbox);
 
   const KeyCode code = XKeysymToKeycode(keyboard.get(), XK_F9);
   XTestFakeKeyEvent(keyboard.get(), code, True, CurrentTime);
@@ -74,9 +81,12 @@ TEST(X11HotKeyPump, AKeyXlibReadDuringARoundTripIsHandedOnBeforeTheLoopSleeps) {
   }
   ASSERT_TRUE(read) << "the key never came in";
 
-  // Nothing else wakes the loop but this timer, long after the key.
-  QTimer::singleShot(1000, &application, [] {});
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Nothing else wakes the loop but this timer, long after the key; the key
+  // is read as the loop is about to sleep, and handed on from the loop.
+  QTimer::singleShot(1000, &application, [&timer_fired] { timer_fired = true; });
+  while (delivered.empty() && !timer_fired) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   EXPECT_EQ(delivered, std::vector<std::uint16_t>{f9});
 }
 
