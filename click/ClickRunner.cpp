@@ -44,7 +44,14 @@ void RunEntry(const std::string& entry, DesktopInput& desktop) {
 }  // namespace
 
 void RunTick(std::span<const std::string> entries, DesktopInput& desktop) {
-  for (const auto& entry : entries) {
-    RunEntry(entry, desktop);
+  try {
+    for (const auto& entry : entries) {
+      RunEntry(entry, desktop);
+    }
+  } catch (...) {
+    // An entry without its tag fails after its move, before the wait that
+    // would have sent it: the error must not show before the move it follows.
+    desktop.Flush();
+    throw;
   }
 }

@@ -32,6 +32,10 @@ class DesktopInput {
   virtual void SendButton(MouseButton transition) = 0;
   // Blocks the calling thread.
   virtual void Wait(std::uint32_t milliseconds) = 0;
+  // Where moves and buttons are held back until the next wait, sends them now
+  // and returns once the system has taken them: a tick that an error ends has
+  // no wait after its last move. Elsewhere nothing.
+  virtual void Flush() {}
   // Where the cursor can be read only when asked for, the point under it at
   // the moment a hold was asked for. Elsewhere nothing: the hold keeps what the
   // tracker read last.

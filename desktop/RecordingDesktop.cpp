@@ -24,6 +24,10 @@ void RecordingDesktop::Wait(std::uint32_t milliseconds) {
   clock_.Advance(milliseconds);
 }
 
+void RecordingDesktop::Flush() {
+  calls_.push_back({.kind = Kind::Flush, .at_ms = clock_.Now()});
+}
+
 std::ostream& operator<<(std::ostream& out, const RecordingDesktop::Call& call) {
   out << '@' << call.at_ms << ' ';
   switch (call.kind) {
@@ -36,6 +40,8 @@ std::ostream& operator<<(std::ostream& out, const RecordingDesktop::Call& call) 
                  << ')';
     case RecordingDesktop::Kind::Wait:
       return out << "wait(" << call.milliseconds << ')';
+    case RecordingDesktop::Kind::Flush:
+      return out << "flush";
   }
   return out;
 }

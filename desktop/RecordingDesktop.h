@@ -12,7 +12,7 @@
 // time it happened at, and its waits advance that clock instead of sleeping.
 class RecordingDesktop : public DesktopInput {
  public:
-  enum class Kind { Move, Read, Button, Wait };
+  enum class Kind { Move, Read, Button, Wait, Flush };
 
   struct Call {
     Kind kind = Kind::Move;
@@ -29,6 +29,7 @@ class RecordingDesktop : public DesktopInput {
   std::optional<ScreenPoint> ReadCursor() override;
   void SendButton(MouseButton transition) override;
   void Wait(std::uint32_t milliseconds) override;
+  void Flush() override;
   std::optional<ScreenPoint> ReadCursorAtHold() override { return point_at_hold_; }
 
   // Where the cursor is; the user "moving the mouse" in a test sets it too.

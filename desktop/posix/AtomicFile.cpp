@@ -3,6 +3,7 @@
 #include "desktop/posix/UniqueFd.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,7 +79,10 @@ std::optional<AtomicWriteFailure> ReplaceFileWhole(const std::string& target,
                                                    const std::function<void(int)>& prepare) {
   const std::filesystem::path path(target);
   std::string made;
-  UniqueFd file = CreateBeside(path, mode, made);
+  // A descriptor keeps the access it was opened with: had others been let in
+  // until `prepare` narrowed the mode, one opened meanwhile would go on
+  // reading every byte after.
+  UniqueFd file = CreateBeside(path, prepare ? mode & S_IRWXU : mode, made);
   if (!file) {
     return AtomicWriteFailure{AtomicWriteFailure::Step::Create, made, errno};
   }

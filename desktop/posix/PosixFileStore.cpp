@@ -95,8 +95,9 @@ void PosixFileStore::ReplaceWhole(const std::string& path, std::span<const unsig
     }
   }
   // The new file is made with 0666 less the umask, as any new file is; one
-  // that replaces a file takes its owner where the system allows it (root
-  // saving a user's list), then its mode, which a change of owner may have cut.
+  // that replaces a file is made the user's alone, then takes the old one's
+  // owner where the system allows it (root saving a user's list), then its
+  // mode, which a change of owner may have cut.
   const auto like_the_old = [&status](int fd) {
     (void)!::fchown(fd, status.st_uid, status.st_gid);
     ::fchmod(fd, status.st_mode & 07777);

@@ -56,3 +56,10 @@ void X11DesktopInput::Wait(std::uint32_t milliseconds) {
   XSync(display_, False);
   PosixWait(milliseconds);
 }
+
+void X11DesktopInput::Flush() {
+  // The error box comes next, through the toolkit's own connection: with a
+  // flush alone the server could read that one first and show the box over a
+  // pointer it has not moved yet.
+  XSync(display_, False);
+}

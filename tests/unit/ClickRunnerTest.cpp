@@ -21,6 +21,9 @@ Call Button(std::uint64_t at, MouseButton b) {
 Call Wait(std::uint64_t at, std::uint32_t ms) {
   return {.kind = Kind::Wait, .at_ms = at, .milliseconds = ms};
 }
+Call Flush(std::uint64_t at) {
+  return {.kind = Kind::Flush, .at_ms = at};
+}
 
 constexpr auto LD = MouseButton::LeftDown;
 constexpr auto LU = MouseButton::LeftUp;
@@ -98,32 +101,35 @@ TEST_F(ClickRunner, ReadsSpacedAndHexCoordinates) {
   EXPECT_EQ(Run({" 12|$1F|movemouse"}).front(), Move(0, 12, 31));
 }
 
-TEST_F(ClickRunner, AnEmptyEntryFailsOnFieldOneBeforeTouchingTheDesktop) {
+// Whatever ends a tick by an error, the desktop is flushed before the error
+// leaves it, so a move held back for the wait that never came goes out first.
+TEST_F(ClickRunner, AnEmptyEntryFailsOnFieldOneBeforeMovingAnything) {
   EXPECT_EQ(Fail({""}), "List index out of bounds (1)");
-  EXPECT_TRUE(desktop.Calls().empty());
+  EXPECT_EQ(desktop.Calls(), std::vector<Call>{Flush(0)});
 }
 
-TEST_F(ClickRunner, AMissingTagFailsOnFieldTwoAfterTheMove) {
-  EXPECT_EQ(Fail({"100|200"}), "List index out of bounds (2)");
-  EXPECT_EQ(desktop.Calls(), std::vector<Call>{Move(0, 100, 200)});
+TEST_F(ClickRunner, AMissingTagFailsOnFieldTwoAfterTheMoveAndFlushesIt) {
+  EXPECT_EQ(Fail({"100|200", "300|400|movemouse"}), "List index out of bounds (2)");
+  EXPECT_EQ(desktop.Calls(), (std::vector<Call>{Move(0, 100, 200), Flush(0)}));
 }
 
 TEST_F(ClickRunner, BadCoordinatesQuoteYFirstAndNothingMoves) {
   EXPECT_EQ(Fail({"abc|def|leftclick"}), "'def' is not a valid integer value");
   EXPECT_EQ(Fail({"12 |5|leftclick"}), "'12 ' is not a valid integer value");
-  EXPECT_TRUE(desktop.Calls().empty());
+  EXPECT_EQ(desktop.Calls(), (std::vector<Call>{Flush(0), Flush(0)}));
 }
 
 TEST_F(ClickRunner, ABadEntryEndsTheTickThereAndTheNextTickStartsOver) {
   const std::vector<std::string> list{"1|1|leftclick", "x|2|leftclick", "3|3|leftclick"};
-  const std::vector<Call> first_entry{Move(0, 1, 1), Button(0, LD), Button(0, LU), Wait(0, 800)};
+  const std::vector<Call> until_the_bad_entry{Move(0, 1, 1), Button(0, LD), Button(0, LU),
+                                              Wait(0, 800), Flush(800)};
 
   EXPECT_EQ(Fail(list), "'x' is not a valid integer value");
-  EXPECT_EQ(desktop.Calls(), first_entry);
+  EXPECT_EQ(desktop.Calls(), until_the_bad_entry);
 
   desktop.ClearCalls();
   EXPECT_EQ(Fail(list), "'x' is not a valid integer value");
-  ASSERT_EQ(desktop.Calls().size(), 4u);
+  ASSERT_EQ(desktop.Calls().size(), 5u);
   EXPECT_EQ(desktop.Calls().front(), Move(800, 1, 1));
 }
 

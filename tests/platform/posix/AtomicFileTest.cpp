@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -121,6 +122,48 @@ TEST(AtomicFile, TheNewFileHasTheModeAskedForBeforeItHoldsAnything) {
   ASSERT_EQ(::stat(target.c_str(), &written), 0);
   EXPECT_EQ(written.st_mode & 077, 0u);
   EXPECT_EQ(ReadText(target), "secret");
+}
+
+// A file that replaces another is given the old one's mode by `prepare`.
+// Until then it is its user's alone, whatever the umask: someone else who
+// opened it meanwhile would keep reading all that goes in after. Without
+// `prepare` it is made with the mode asked for, as any new file.
+TEST(AtomicFile, UntilPrepareSetsItsModeTheNewFileIsItsUsersAlone) {
+  struct UmaskGuard {
+    mode_t saved = ::umask(0);
+    ~UmaskGuard() { ::umask(saved); }
+  } const no_umask;
+  const std::filesystem::path target = FreshTestFolder("atomic") / "list";
+  const struct {
+    const char* what;
+    std::optional<mode_t> prepared;  // the mode `prepare` sets, when given
+    mode_t mode;                     // the file's in the end
+  } rows[] = {
+      {"old mode 0600", 0600, 0600},
+      {"old mode 0644", 0644, 0644},
+      {"no prepare", std::nullopt, 0666},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::optional<mode_t> made;
+    std::function<void(int)> prepare;
+    if (row.prepared) {
+      prepare = [&made, mode = *row.prepared](int fd) {
+        struct stat status {};
+        ::fstat(fd, &status);
+        made = status.st_mode & 07777;
+        ::fchmod(fd, mode);
+      };
+    }
+    ASSERT_EQ(ReplaceFileWhole(target.string(), Bytes("list"), 0666, prepare), std::nullopt);
+    if (row.prepared) {
+      ASSERT_TRUE(made.has_value());
+      EXPECT_EQ(*made & 077, 0u) << "made with " << std::oct << *made;
+    }
+    struct stat written {};
+    ASSERT_EQ(::stat(target.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, row.mode) << std::oct << (written.st_mode & 07777);
+  }
 }
 
 }  // namespace

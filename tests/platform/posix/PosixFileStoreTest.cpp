@@ -162,7 +162,8 @@ TEST_F(PosixFileStoreTest, ANewFileTakesTheUmaskAndAnOldFileKeepsItsMode) {
     mode_t old_mode;  // 0: no old file
     mode_t mode;
   } const cases[] = {
-      {022, 0, 0644}, {077, 0, 0600}, {002, 0, 0664}, {077, 0640, 0640}, {000, 0600, 0600},
+      {022, 0, 0644},    {077, 0, 0600},    {002, 0, 0664},
+      {077, 0640, 0640}, {000, 0600, 0600}, {077, 0644, 0644},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()

@@ -1,5 +1,8 @@
 #include "desktop/x11/X11DesktopInput.h"
 
+#include "base/AppError.h"
+#include "click/ClickRunner.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +10,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -75,6 +80,20 @@ unsigned int ButtonsDown(Display* display) {
   return mask & (Button1Mask | Button3Mask);
 }
 
+// Where another client sees the pointer, as a pair so a failure prints it.
+std::pair<int, int> PointerOn(Display* display) {
+  Window root = 0;
+  Window child = 0;
+  int x = 0;
+  int y = 0;
+  int window_x = 0;
+  int window_y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &window_x, &window_y,
+                &mask);
+  return {x, y};
+}
+
 // A click must have been taken by the server, and stamped with its time, when
 // the runner's wait starts: the gap a client sees between two clicks is
 // measured in server time. A second client grabbing the server stands for a
@@ -141,6 +160,28 @@ TEST(X11DesktopInput, OneRoundTripBeforeEachWaitAndNoneForEachEvent) {
     EXPECT_EQ(round_trips.load(), 1) << "with the wait";
     counted_display = nullptr;
     EXPECT_EQ(ButtonsDown(other.get()), 0u) << "a button is still down";
+  }
+}
+
+// An entry without its tag fails after its move and before its wait, where
+// the moves go out: the program shows the error at once, so by then another
+// client must see the pointer at the entry's point, not a period later.
+TEST(X11DesktopInput, ATickEndedByAnErrorHasMovedThePointerWhenTheErrorLeavesIt) {
+  const DisplayPtr ours(XOpenDisplay(nullptr));
+  const DisplayPtr other(XOpenDisplay(nullptr));
+  ASSERT_TRUE(ours && other) << "no X display";
+  X11DesktopInput desktop(ours.get());
+  desktop.MoveCursor({10, 20});
+  desktop.Wait(0);
+  ASSERT_EQ(PointerOn(other.get()), std::pair(10, 20));
+
+  const std::vector<std::string> list{"100|200", "300|400|movemouse"};
+  try {
+    RunTick(list, desktop);
+    ADD_FAILURE() << "the tick did not fail";
+  } catch (const AppError& error) {
+    EXPECT_STREQ(error.what(), "List index out of bounds (2)");
+    EXPECT_EQ(PointerOn(other.get()), std::pair(100, 200));
   }
 }
 
