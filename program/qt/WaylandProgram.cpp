@@ -42,7 +42,6 @@ std::vector<ScreenRect> ProgramScreens() {
 void FollowScreens(QObject& context, WaylandOutputs& outputs, WaylandDesktopInput& desktop) {
   const auto changed = [&outputs, &desktop] {
     desktop.SetScreens({ProgramScreens(), outputs.Screens()});
-    outputs.Watch();
   };
   const auto follow = [&context, changed](QScreen* screen) {
     QObject::connect(screen, &QScreen::geometryChanged, &context, changed);
