@@ -6,7 +6,6 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <sys/mman.h>
 #include <wayland-client.h>
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -19,9 +18,6 @@ namespace {
 constexpr std::uint32_t kSeatVersion = 5;
 // A keymap is some tens of kilobytes; a size beyond this is no keymap.
 constexpr std::uint32_t kLargestKeymap = 16 * 1024 * 1024;
-// The watch at the start: until the first keymap, at most five seconds.
-constexpr int kWatchMilliseconds = 20;
-constexpr int kWatchTicks = 250;
 
 template <typename T, void (*Free)(T*)>
 using Owned = WaylandOwned<T, Free>;
@@ -62,12 +58,8 @@ class Mapping {
 
 }  // namespace
 
-// Destroyed in reverse: the keyboard before its seat, every object before the
-// queue it is on.
+// Destroyed in reverse: the keyboard before its seat.
 struct WaylandKeymap::Objects {
-  Owned<wl_event_queue, wl_event_queue_destroy> queue;
-  Owned<wl_display, FreeWaylandWrapper> wrapper;
-  Owned<wl_registry, wl_registry_destroy> registry;
   std::uint32_t seat_name = 0;
   Owned<wl_seat, FreeSeat> seat;
   Owned<wl_keyboard, FreeKeyboard> keyboard;
@@ -154,58 +146,18 @@ wl_display* WaylandKeymap::QtDisplay() {
              : nullptr;
 }
 
-WaylandKeymap::WaylandKeymap(wl_display* display) : display_(display) {
-  if (display_ == nullptr) {
-    return;
-  }
-  objects_ = std::make_unique<Objects>();
-  objects_->queue.reset(wl_display_create_queue(display_));
-  // The registry is made on our queue through a wrapper: made on the toolkit's
-  // queue and moved, its first events could be handled there.
-  objects_->wrapper.reset(static_cast<wl_display*>(wl_proxy_create_wrapper(display_)));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(objects_->wrapper.get()), objects_->queue.get());
-  objects_->registry.reset(wl_display_get_registry(objects_->wrapper.get()));
-  wl_registry_add_listener(objects_->registry.get(), &Objects::kRegistryListener, this);
-  wl_display_flush(display_);
-
-  watch_.setInterval(kWatchMilliseconds);
-  QObject::connect(&watch_, &QTimer::timeout, this, [this] {
-    Take();
-    if (told_ || ++watch_ticks_ >= kWatchTicks) {
-      watch_.stop();
-    }
-  });
-  watch_.start();
-  // The compositor sends our keyboard its focus, modifiers and keymaps for as
-  // long as the program runs, whichever way the keys come in: what came is
-  // taken each time the loop has nothing else to do, so nothing piles up on
-  // our queue where the keyboards are never read.
-  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
-    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Take(); });
-  }
-}
+WaylandKeymap::WaylandKeymap(wl_display* display)
+    : queue_(display, Objects::kRegistryListener, this), objects_(std::make_unique<Objects>()) {}
 
 WaylandKeymap::~WaylandKeymap() = default;
 
 ActiveLayout WaylandKeymap::Active() {
-  Take();
+  queue_.Take();
   return layout_;
-}
-
-void WaylandKeymap::Take() {
-  if (!objects_) {
-    return;
-  }
-  // Never reads the connection, so never waits; a broken connection answers
-  // -1 here and leaves the layout as it was.
-  if (wl_display_dispatch_queue_pending(display_, objects_->queue.get()) > 0) {
-    wl_display_flush(display_);  // what the events asked for (a keyboard, say)
-  }
 }
 
 void WaylandKeymap::SetKeymap(std::uint32_t format, int fd, std::uint32_t size) {
   const UniqueFd keymap(fd);
-  told_ = true;
   layout_.group = 0;
   // A keymap that cannot be read leaves the layout unknown, and the keys read
   // by their US places, rather than by a layout no longer in use.

@@ -16,9 +16,6 @@ namespace {
 // wl_output's. Nothing newer is used.
 constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kXdgOutputVersion = 3;
-// Each watch: every 20 ms for at most five seconds.
-constexpr int kWatchMilliseconds = 20;
-constexpr int kWatchTicks = 250;
 
 template <typename T, void (*Free)(T*)>
 using Owned = WaylandOwned<T, Free>;
@@ -57,11 +54,7 @@ void Done(Output& output) {
 
 }  // namespace
 
-// Destroyed in reverse: every object before the queue it is on.
 struct WaylandOutputs::Objects {
-  Owned<wl_event_queue, wl_event_queue_destroy> queue;
-  Owned<wl_display, FreeWaylandWrapper> wrapper;
-  Owned<wl_registry, wl_registry_destroy> registry;
   Owned<zxdg_output_manager_v1, zxdg_output_manager_v1_destroy> manager;
   // A list: each output's listeners hold its address.
   std::list<Output> outputs;
@@ -71,7 +64,6 @@ struct WaylandOutputs::Objects {
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry*, std::uint32_t name);
-  static void Done(Output& output);
 
   static const wl_registry_listener kRegistryListener;
   static const wl_output_listener kOutputListener;
@@ -162,60 +154,24 @@ void WaylandOutputs::Objects::GlobalRemove(void* data, wl_registry*, std::uint32
 }
 
 WaylandOutputs::WaylandOutputs(wl_display* display, std::function<void()> changed)
-    : display_(display), changed_(std::move(changed)) {
-  if (display_ == nullptr) {
-    return;
-  }
-  objects_ = std::make_unique<Objects>();
-  objects_->queue.reset(wl_display_create_queue(display_));
-  // The registry is made on our queue through a wrapper: made on the toolkit's
-  // queue and moved, its first events could be handled there.
-  objects_->wrapper.reset(static_cast<wl_display*>(wl_proxy_create_wrapper(display_)));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(objects_->wrapper.get()), objects_->queue.get());
-  objects_->registry.reset(wl_display_get_registry(objects_->wrapper.get()));
-  wl_registry_add_listener(objects_->registry.get(), &Objects::kRegistryListener, this);
-  wl_display_flush(display_);
-
-  watch_.setInterval(kWatchMilliseconds);
-  QObject::connect(&watch_, &QTimer::timeout, this, [this] {
-    Take();
-    if (++watch_ticks_ >= kWatchTicks) {
-      watch_.stop();
-    }
-  });
-  Watch();
-}
+    : changed_(std::move(changed)),
+      queue_(display, Objects::kRegistryListener, this, [this] { Taken(); }),
+      objects_(std::make_unique<Objects>()) {}
 
 WaylandOutputs::~WaylandOutputs() = default;
 
-void WaylandOutputs::Watch() {
-  if (objects_) {
-    watch_ticks_ = 0;
-    watch_.start();
-  }
-}
-
 std::vector<ScreenRect> WaylandOutputs::Screens() {
-  Take();
+  queue_.Take();
   std::vector<ScreenRect> screens;
-  if (objects_) {
-    for (const Output& output : objects_->outputs) {
-      if (output.whole) {
-        screens.push_back(output.told);
-      }
+  for (const Output& output : objects_->outputs) {
+    if (output.whole) {
+      screens.push_back(output.told);
     }
   }
   return screens;
 }
 
-void WaylandOutputs::Take() {
-  if (!objects_) {
-    return;
-  }
-  // Never reads the connection, so never waits; a broken connection answers
-  // -1 here and leaves the screens as they were.
-  wl_display_dispatch_queue_pending(display_, objects_->queue.get());
-  wl_display_flush(display_);
+void WaylandOutputs::Taken() {
   if (std::exchange(news_, false) && changed_) {
     changed_();
   }

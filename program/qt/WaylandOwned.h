@@ -17,3 +17,9 @@ using WaylandOwned = std::unique_ptr<T, WaylandFreer<T, Free>>;
 inline void FreeWaylandWrapper(wl_display* wrapper) {
   wl_proxy_wrapper_destroy(wrapper);
 }
+
+// wl_registry_destroy as one function for every file: the protocol header
+// gives each file a copy of its own, which a class in a header cannot hold.
+inline void FreeWaylandRegistry(wl_registry* registry) {
+  wl_proxy_destroy(reinterpret_cast<wl_proxy*>(registry));
+}

@@ -41,23 +41,33 @@ std::vector<ScreenRect> ProgramScreens() {
 
 // Moves follow the screens. The toolkit hears of a change on its objects and
 // we on ours, about the same time but in no set order: either one updates.
-void FollowScreens(QObject& context, WaylandOutputs& outputs, WaylandDesktopInput& desktop) {
-  const auto changed = [&outputs, &desktop] {
-    desktop.SetScreens({ProgramScreens(), outputs.Screens()});
-    outputs.Watch();
-  };
-  const auto follow = [&context, changed](QScreen* screen) {
-    QObject::connect(screen, &QScreen::geometryChanged, &context, changed);
-  };
-  for (QScreen* screen : QGuiApplication::screens()) {
-    follow(screen);
+class ScreenFollower {
+ public:
+  ScreenFollower(wl_display* display, WaylandDesktopInput& desktop)
+      : desktop_(desktop), outputs_(display, [this] { Tell(); }) {
+    const auto follow = [this](QScreen* screen) {
+      QObject::connect(screen, &QScreen::geometryChanged, &context_, [this] { Tell(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+      follow(screen);
+    }
+    QObject::connect(qApp, &QGuiApplication::screenAdded, &context_, [this, follow](QScreen* s) {
+      follow(s);
+      Tell();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, &context_, [this] { Tell(); });
   }
-  QObject::connect(qApp, &QGuiApplication::screenAdded, &context, [follow, changed](QScreen* s) {
-    follow(s);
-    changed();
-  });
-  QObject::connect(qApp, &QGuiApplication::screenRemoved, &context, changed);
-}
+  ScreenFollower(const ScreenFollower&) = delete;
+  ScreenFollower& operator=(const ScreenFollower&) = delete;
+
+ private:
+  void Tell() { desktop_.SetScreens({ProgramScreens(), outputs_.Screens()}); }
+
+  WaylandDesktopInput& desktop_;
+  WaylandOutputs outputs_;
+  // Goes first, and the toolkit's signals with it.
+  QObject context_;
+};
 
 }  // namespace
 
@@ -82,11 +92,7 @@ int RunOnWayland(int argc, char** argv) {
                        [&portal_registry](QObject* context, std::function<void()> then) {
                          portal_registry.WhenReady(context, std::move(then));
                        });
-  WaylandOutputs outputs(WaylandKeymap::QtDisplay(), [&desktop, &outputs] {
-    desktop.SetScreens({ProgramScreens(), outputs.Screens()});
-  });
-  QObject screens;
-  FollowScreens(screens, outputs, desktop);
+  const ScreenFollower screens(WaylandKeymap::QtDisplay(), desktop);
   PosixFileStore files;
   const IconvCodePage ansi(IconvCodePage::LocaleCharset());
   LinuxShell shell;

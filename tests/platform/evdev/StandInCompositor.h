@@ -1,14 +1,16 @@
 #pragma once
 
 #include "desktop/posix/UniqueFd.h"
+#include "desktop/wayland/ScreenMap.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 // A compositor of the least kind for one client under test: a seat with a
-// keyboard, which hands out a keymap and a layout group as a desktop does.
-// Served on the test's own thread, a step at a time, so nothing waits.
+// keyboard, which hands out a keymap and a layout group as a desktop does, and
+// outputs that xdg-output lays out. Served on the test's own thread, a step at
+// a time, so nothing waits.
 class StandInCompositor {
  public:
   StandInCompositor();
@@ -24,6 +26,13 @@ class StandInCompositor {
   void SetKeymap(std::uint32_t format, std::string text);
   void SetGroup(std::uint32_t group);
   int Keyboards() const;
+  // Announces an output at `place` (xdg-output's logical geometry, and its
+  // name), and answers with its number.
+  int AddOutput(const ScreenRect& place);
+  // Lays an output out anew, as a desktop does when its scale or its
+  // arrangement changes; its name stays.
+  void PlaceOutput(int output, const ScreenRect& place);
+  void RemoveOutput(int output);
 
  private:
   struct Server;

@@ -2,72 +2,19 @@
 
 #include "KeymapText.h"
 #include "StandInCompositor.h"
+#include "ToolkitConnection.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
-#include <poll.h>
-#include <wayland-client.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace {
-
-// The program's connection as the toolkit keeps it: read whenever the
-// compositor has written, its own events handled, and those on the keymap's
-// queue left there for the keymap to take.
-class ToolkitConnection {
- public:
-  explicit ToolkitConnection(StandInCompositor& compositor)
-      : compositor_(compositor), display_(wl_display_connect_to_fd(compositor.TakeClientEnd())) {
-    EXPECT_NE(display_, nullptr);
-  }
-  ~ToolkitConnection() {
-    if (display_ != nullptr) {
-      wl_display_disconnect(display_);
-    }
-  }
-  ToolkitConnection(const ToolkitConnection&) = delete;
-  ToolkitConnection& operator=(const ToolkitConnection&) = delete;
-
-  wl_display* get() const { return display_; }
-
-  // Turns both ends until done, a bounded number of times; each turn answers
-  // one step of the exchange.
-  bool Until(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 50; ++turn) {
-      wl_display_flush(display_);
-      compositor_.Serve();
-      ReadWhatCame();
-      if (done()) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  void ReadWhatCame() {
-    while (wl_display_prepare_read(display_) != 0) {
-      wl_display_dispatch_pending(display_);
-    }
-    pollfd waiting{wl_display_get_fd(display_), POLLIN, 0};
-    if (poll(&waiting, 1, 0) == 1) {
-      wl_display_read_events(display_);
-    } else {
-      wl_display_cancel_read(display_);
-    }
-    wl_display_dispatch_pending(display_);
-  }
-
-  StandInCompositor& compositor_;
-  wl_display* display_;
-};
 
 std::optional<std::uint32_t> KeyOf(WaylandKeymap& keymap, unsigned int code) {
   const ActiveLayout active = keymap.Active();
@@ -147,7 +94,6 @@ TEST_F(WaylandKeymapTest, WhatComesIsTakenWhetherOrNotTheKeysAreRead) {
   ToolkitConnection connection(compositor_);
   WaylandKeymap keymap(connection.get());
   ASSERT_TRUE(connection.Until([&] { return keymap.Active().keys != nullptr; }));
-  RunTheLoop();  // the watch at the start is over
 
   const std::size_t before = OpenFiles();
   constexpr std::size_t kKeymaps = 20;
