@@ -10,13 +10,12 @@ namespace {
 
 constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
-// Unique per call and not guessable, so no other client can answer in our name.
-QString NewHandleToken() {
-  return QStringLiteral("vardelin_%1")
-      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-}
-
 }  // namespace
+
+QString NewPortalToken(const QString& prefix) {
+  return QStringLiteral("%1_%2").arg(prefix).arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                                 QLatin1Char('0'));
+}
 
 bool IsSilence(const QDBusError& error) {
   return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
@@ -43,7 +42,7 @@ PortalRequest::PortalRequest(QDBusConnection bus, const QString& interface, cons
                              QVariantList arguments, QVariantMap options, Done done,
                              QObject* parent)
     : QObject(parent), bus_(std::move(bus)), done_(std::move(done)) {
-  const QString token = NewHandleToken();
+  const QString token = NewPortalToken();
   options.insert(QStringLiteral("handle_token"), token);
   arguments.append(options);
   // The portal may answer before its reply to the call reaches us: listen on

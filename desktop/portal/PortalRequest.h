@@ -18,6 +18,11 @@ inline constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 // the bus's unique name without the ':' and with '.' as '_'.
 QString PortalSenderPart(const QDBusConnection& bus);
 
+// A token for a request or a session path: `prefix`, then random hex. Unique
+// per call and not guessable, so no other client can answer in our name or
+// claim the same path.
+QString NewPortalToken(const QString& prefix = QStringLiteral("vardelin"));
+
 // Whether a call failed by getting no answer at all (a portal that hangs),
 // rather than by an answer that it cannot be made.
 bool IsSilence(const QDBusError& error);

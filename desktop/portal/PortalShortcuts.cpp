@@ -8,7 +8,6 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QList>
-#include <QRandomGenerator>
 
 #include <utility>
 
@@ -193,9 +192,7 @@ QString PortalShortcuts::NextSessionToken() {
   if (sessions_asked_++ == 0) {
     return session_token_;
   }
-  return QStringLiteral("%1_%2")
-      .arg(session_token_)
-      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+  return NewPortalToken(session_token_);
 }
 
 void PortalShortcuts::CreateSession(std::uint64_t serial) {

@@ -8,7 +8,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 
@@ -24,11 +23,6 @@ constexpr uint kVersionWithEis = 2;
 constexpr uint kPointerDevice = 2;
 // Until the user takes the permission back in the desktop's settings.
 constexpr uint kPersistUntilRevoked = 2;
-
-QString NewSessionToken() {
-  return QStringLiteral("vardelin_%1")
-      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -114,7 +108,7 @@ bool RemoteDesktopPortal::Succeeded(std::optional<uint> code) {
 
 void RemoteDesktopPortal::CreateSession() {
   Request(QStringLiteral("CreateSession"), {},
-          {{QStringLiteral("session_handle_token"), NewSessionToken()}},
+          {{QStringLiteral("session_handle_token"), NewPortalToken()}},
           [this](const QVariantMap& results) {
             session_ = SessionHandleOf(results);
             if (session_.isEmpty()) {
