@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 #include "ui/Control.h"
 #include "ui/SkyStyle.h"
+#include "ui/win32/PeerHost.h"
 #include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
@@ -18,7 +19,7 @@
 // messages, so they go on while a box disables the form. It is never drawn:
 // minimising either window minimises it and hides the form, and whatever
 // activates it hands the activation on to the form.
-class Win32Backend : public UiBackend {
+class Win32Backend : public UiBackend, public PeerHost {
  public:
   Win32Backend(HINSTANCE instance, int show_command);
   ~Win32Backend() override;
@@ -37,14 +38,14 @@ class Win32Backend : public UiBackend {
   void StopTimer(TTimer& timer) override;
   void ShowBox(const MessageBoxRequest& box) override;
 
-  // For the peers.
-  int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
-  UINT Dpi() const { return dpi_; }
-  HFONT Font() const { return font_.get(); }
-  HWND FormWindow() const { return form_window_; }
+  // What the peers need of the form.
+  int Scale(int pixels) const override { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  UINT Dpi() const override { return dpi_; }
+  HFONT Font() const override { return font_.get(); }
+  HWND FormWindow() const override { return form_window_; }
+  void FocusWhenActivated(HWND window) override { focus_on_activate_ = window; }
+  // Brings a control's window to its bounds at the current DPI.
   void Place(TControl& control);
-  // The control that takes the focus when the form is next activated.
-  void FocusWhenActivated(HWND window) { focus_on_activate_ = window; }
 
  private:
   friend LRESULT CALLBACK VardelinWindowProc(HWND, UINT, WPARAM, LPARAM);

@@ -5,7 +5,6 @@
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/win32/DpiFunctions.h"
-#include "ui/win32/Win32Backend.h"
 
 #include <commctrl.h>
 
@@ -73,25 +72,25 @@ void Win32Peer::Initialize() {
 void Win32Peer::PlaceWindow() {
   const Rect bounds = control_.Bounds();
   if (control_.Kind() == ControlKind::Form) {
-    RECT frame{0, 0, backend_.Scale(bounds.width), backend_.Scale(bounds.height)};
-    AdjustWindowRectForDpi(frame, kFormStyle, WS_EX_CONTROLPARENT, backend_.Dpi());
+    RECT frame{0, 0, host_.Scale(bounds.width), host_.Scale(bounds.height)};
+    AdjustWindowRectForDpi(frame, kFormStyle, WS_EX_CONTROLPARENT, host_.Dpi());
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  int width = backend_.Scale(bounds.width);
-  int height = backend_.Scale(bounds.height);
+  int width = host_.Scale(bounds.width);
+  int height = host_.Scale(bounds.height);
   if (control_.Kind() == ControlKind::Label) {
     // Labels size themselves to their text in the current font.
-    const SIZE extent = TextExtent(window_, backend_.Font(), Widen(control_.AssignedText()));
+    const SIZE extent = TextExtent(window_, host_.Font(), Widen(control_.AssignedText()));
     width = extent.cx;
     height = extent.cy;
   }
-  SetWindowPos(window_, nullptr, backend_.Scale(bounds.left), backend_.Scale(bounds.top), width,
-               height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, host_.Scale(bounds.left), host_.Scale(bounds.top), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   if (control_.Kind() == ControlKind::ListBox) {
     SendMessageW(window_, LB_SETITEMHEIGHT, 0,
-                 backend_.Scale(static_cast<TListBox&>(control_).ItemHeight()));
+                 host_.Scale(static_cast<TListBox&>(control_).ItemHeight()));
   }
 }
 
@@ -223,11 +222,11 @@ void Win32Peer::ClearItems() {
 
 void Win32Peer::Focus() {
   // Focus is asked for, never taken: a window in the background is not raised.
-  HWND form = backend_.FormWindow();
+  HWND form = host_.FormWindow();
   if (GetActiveWindow() == form) {
     SetFocus(window_);
   } else {
-    backend_.FocusWhenActivated(window_);
+    host_.FocusWhenActivated(window_);
   }
 }
 

@@ -2,16 +2,15 @@
 
 #include "ui/Control.h"
 #include "ui/win32/JpegPicture.h"
+#include "ui/win32/PeerHost.h"
 
 #include <windows.h>
-
-class Win32Backend;
 
 // The native window behind one control.
 class Win32Peer : public ControlPeer {
  public:
-  Win32Peer(Win32Backend& backend, TControl& control, HWND window)
-      : backend_(backend), control_(control), window_(window) {}
+  Win32Peer(PeerHost& host, TControl& control, HWND window)
+      : host_(host), control_(control), window_(window) {}
 
   // Brings the new window up to the control's state.
   void Initialize();
@@ -36,7 +35,7 @@ class Win32Peer : public ControlPeer {
   // The page control's tab for this sheet, counted among its sheets.
   int SheetIndex() const;
 
-  Win32Backend& backend_;
+  PeerHost& host_;
   TControl& control_;
   HWND window_;
   DecodedPicture picture_;
