@@ -84,15 +84,6 @@ QString SessionHandle(const QVariantMap& results, const QString& expected) {
   return handle.isEmpty() ? expected : handle;
 }
 
-// Any portal that offers the interface has its version.
-QDBusMessage VersionQuery() {
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"));
-  get << QString(kGlobalShortcuts) << QStringLiteral("version");
-  return get;
-}
-
 }  // namespace
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, QString session_token,
@@ -125,23 +116,6 @@ PortalShortcuts::~PortalShortcuts() {
     bus_.send(QDBusMessage::createMethodCall(kPortalService, session_, kSessionInterface, "Close"));
   }
   Forget();
-}
-
-void PortalShortcuts::AskOffered(QDBusConnection bus, QObject* context,
-                                 std::function<void(Offer)> told,
-                                 std::chrono::milliseconds timeout) {
-  // A call on a bus that is not connected fails at once, and is told from the loop all the same.
-  auto* watcher = new QDBusPendingCallWatcher(
-      bus.asyncCall(VersionQuery(), static_cast<int>(timeout.count())), context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                   [told = std::move(told)](QDBusPendingCallWatcher* w) {
-                     w->deleteLater();
-                     if (!w->isError()) {
-                       told(Offer::Offered);
-                     } else {
-                       told(IsSilence(w->error()) ? Offer::Silent : Offer::Absent);
-                     }
-                   });
 }
 
 void PortalShortcuts::Bind(std::vector<PortalShortcut> shortcuts,

@@ -65,16 +65,6 @@ class PortalShortcuts : public QObject {
   // Closes the session, so the desktop releases the keys at once.
   ~PortalShortcuts() override;
 
-  enum class Offer {
-    Offered,  // the portal answered, with the interface's version
-    Absent,   // no portal, or none with the interface
-    Silent,   // nothing came within the time given
-  };
-  // Whether the bus offers the interface at all, asked without blocking:
-  // `told` learns it from the loop, unless `context` is gone by then.
-  static void AskOffered(QDBusConnection bus, QObject* context, std::function<void(Offer)> told,
-                         std::chrono::milliseconds timeout = kDefaultPatience);
-
   // Makes the session the first time, then binds the whole set. `done` is told
   // once per call, calls in turn; not after this object is gone. A call not
   // answered within the patience is told NoAnswer and the next call starts;

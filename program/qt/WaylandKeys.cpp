@@ -55,18 +55,19 @@ WaylandKeys::WaylandKeys(ChordHotKeys& keys, NoticeBoard& notices, KeyInbox& inb
                         ? std::make_unique<PortalRegistry>(places_.bus, kProgramAppId)
                         : nullptr),
       registry_(places_.registry != nullptr ? places_.registry : own_registry_.get()),
+      offer_(
+          places_.bus, places_.portal_patience, places_.offer_patience,
+          [this](ShortcutsOffer offer) { Offered(offer); },
+          // A hung portal: the keyboards stand in, and the answer is still awaited.
+          [this] {
+            if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
+              route_.SetPortal(KeyRoute::Portal::Silent);
+              Follow();
+            }
+          }),
       keyboards_(keys_, inbox_, places_.keyboards, places_.layout, places_.session),
       key_notices_(notices_) {
   registry_->OnArrival(this, [this] { PortalArrived(); });
-  offer_patience_.setSingleShot(true);
-  offer_patience_.setInterval(places_.offer_patience);
-  // A hung portal: the keyboards stand in, and the answer is still awaited.
-  connect(&offer_patience_, &QTimer::timeout, this, [this] {
-    if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
-      route_.SetPortal(KeyRoute::Portal::Silent);
-      Follow();
-    }
-  });
   // The window registers its keys one by one as it is made: the choice waits
   // for the loop, and then binds the whole set at once.
   keys_.OnChange([this] {
@@ -92,12 +93,12 @@ void WaylandKeys::Choose() {
         ChooseWhenReady();
         return;
       }
-      if (!asking_offered_) {
+      if (!offer_.Asking()) {
         AskWhetherOffered();
       }
       break;
     case KeyRoute::Portal::Silent:
-      if (asking_offered_) {
+      if (offer_.Asking()) {
         break;  // still not known whether there are shortcuts to bind
       }
       [[fallthrough]];
@@ -126,26 +127,10 @@ void WaylandKeys::ChooseWhenReady() {
 }
 
 void WaylandKeys::AskWhetherOffered() {
-  const std::uint64_t serial = ++offer_serial_;
-  asking_offered_ = true;
-  if (route_.PortalState() == KeyRoute::Portal::NotAsked) {
-    offer_patience_.start();
-  }
-  // The window's thread never waits for the portal: the answer comes to the
-  // loop, late or not.
-  PortalShortcuts::AskOffered(
-      places_.bus, this,
-      [this, serial](PortalShortcuts::Offer offer) {
-        if (serial == offer_serial_) {
-          Offered(offer);
-        }
-      },
-      places_.portal_patience);
+  offer_.Ask(route_.PortalState() == KeyRoute::Portal::NotAsked);
 }
 
-void WaylandKeys::Offered(PortalShortcuts::Offer offer) {
-  asking_offered_ = false;
-  offer_patience_.stop();
+void WaylandKeys::Offered(ShortcutsOffer offer) {
   // The user's refusal stands for this run; a portal already asked or
   // serving needs nothing; a copy that reads no keys asks nothing.
   const KeyRoute::Portal state = route_.PortalState();
@@ -153,19 +138,19 @@ void WaylandKeys::Offered(PortalShortcuts::Offer offer) {
   const bool may_ask = route_.SoleReader() && (unknown || state == KeyRoute::Portal::Absent ||
                                                state == KeyRoute::Portal::Failed);
   switch (offer) {
-    case PortalShortcuts::Offer::Offered:
+    case ShortcutsOffer::Offered:
       if (!may_ask) {
         return;
       }
       route_.SetPortal(KeyRoute::Portal::Pending);
       AskPortal();
       break;
-    case PortalShortcuts::Offer::Absent:
+    case ShortcutsOffer::Absent:
       if (unknown) {
         route_.SetPortal(KeyRoute::Portal::Absent);
       }
       break;
-    case PortalShortcuts::Offer::Silent:
+    case ShortcutsOffer::Silent:
       if (state == KeyRoute::Portal::NotAsked) {
         route_.SetPortal(KeyRoute::Portal::Silent);
       }

@@ -6,6 +6,7 @@
 #include "desktop/portal/KeyRoute.h"
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/PortalShortcuts.h"
+#include "desktop/portal/ShortcutsOffer.h"
 #include "desktop/posix/InstanceLock.h"
 #include "program/KeyInbox.h"
 #include "program/qt/KeyNotices.h"
@@ -81,7 +82,7 @@ class WaylandKeys : public QObject {
   void ChooseWhenReady();
   // Asks, without waiting, whether the desktop offers the shortcuts at all.
   void AskWhetherOffered();
-  void Offered(PortalShortcuts::Offer offer);
+  void Offered(ShortcutsOffer offer);
   bool SessionActive() const { return places_.session == nullptr || places_.session->Active(); }
   void AskPortal();
   void PortalArrived();
@@ -101,10 +102,7 @@ class WaylandKeys : public QObject {
   std::unique_ptr<PortalRegistry> own_registry_;
   PortalRegistry* registry_;
   bool awaiting_registry_ = false;
-  // Only the latest question whether the shortcuts are offered counts.
-  std::uint64_t offer_serial_ = 0;
-  bool asking_offered_ = false;
-  QTimer offer_patience_;
+  ShortcutsOfferProbe offer_;
   std::unique_ptr<PortalShortcuts> portal_;
   std::set<std::string> bound_;
   KeyboardKeys keyboards_;

@@ -1,4 +1,5 @@
 #include "desktop/portal/PortalShortcuts.h"
+#include "desktop/portal/ShortcutsOffer.h"
 
 #include "StandInPortal.h"
 
@@ -52,11 +53,12 @@ std::vector<std::string> AllIds() {
 }
 
 // Whether the bus offers the shortcuts, once told; nothing when nothing came.
-std::optional<PortalShortcuts::Offer> OfferOf(QDBusConnection bus) {
+std::optional<ShortcutsOffer> OfferOf(QDBusConnection bus) {
   QObject context;
-  std::optional<PortalShortcuts::Offer> offer;
-  PortalShortcuts::AskOffered(std::move(bus), &context,
-                              [&offer](PortalShortcuts::Offer told) { offer = told; });
+  std::optional<ShortcutsOffer> offer;
+  AskShortcutsOffered(
+      std::move(bus), &context, [&offer](ShortcutsOffer told) { offer = told; },
+      PortalShortcuts::kDefaultPatience);
   (void)QTest::qWaitFor([&offer] { return offer.has_value(); }, kPatienceMs);
   return offer;
 }
@@ -88,7 +90,7 @@ class PortalShortcutsTest : public testing::Test {
 
 TEST_F(PortalShortcutsTest, BindsTheFourKeysWithTheirTriggersInTheFixedSession) {
   ASSERT_TRUE(Start(StandInPortal::Kind::Portal));
-  EXPECT_EQ(OfferOf(stand_in_.Bus()), PortalShortcuts::Offer::Offered);
+  EXPECT_EQ(OfferOf(stand_in_.Bus()), ShortcutsOffer::Offered);
   EXPECT_EQ(Bind(), Outcome::Bound);
 
   const QJsonObject received = stand_in_.Received();
@@ -280,7 +282,7 @@ TEST_F(PortalShortcutsTest, WithoutAPortalNothingIsOfferedAndBindingSaysSo) {
                                                       : "the name without the interface");
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.Start(kind));
-    EXPECT_EQ(OfferOf(stand_in.Bus()), PortalShortcuts::Offer::Absent);
+    EXPECT_EQ(OfferOf(stand_in.Bus()), ShortcutsOffer::Absent);
     PortalShortcuts client(stand_in.Bus(), kToken, [](const std::string&) {});
     EXPECT_EQ(BindAndWait(client), Outcome::NoPortal);
   }
