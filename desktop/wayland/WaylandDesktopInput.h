@@ -67,8 +67,6 @@ class WaylandDesktopInput : public DesktopInput {
   // while ours is not, there is no device: clicks never reach another user's
   // session.
   void SessionChanged();
-  // The pointer was seen at a desktop point.
-  void PointerSeen(ScreenPoint point) { known_ = point; }
   // The point under the pointer, found when a hold was asked for; the next
   // hold takes it.
   void HoldAt(std::optional<ScreenPoint> point) { held_ = point; }

@@ -309,8 +309,6 @@ TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointO
                               UinputPointerFactory("/nonexistent/uinput"));
   EXPECT_EQ(desktop.ReadCursor(), std::nullopt);
   EXPECT_EQ(desktop.ReadCursorAtHold(), std::nullopt);
-  desktop.PointerSeen({3, 4});
-  EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{3, 4}));
   desktop.HoldAt(ScreenPoint{1380, 200});
   EXPECT_EQ(desktop.ReadCursorAtHold(), (ScreenPoint{1380, 200}));
   EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{1380, 200}));
