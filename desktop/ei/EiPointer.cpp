@@ -74,10 +74,12 @@ EiPointer::EiPointer(UniqueFd socket, std::function<void()> ready, std::function
 }
 
 EiPointer::~EiPointer() {
+  // Whatever the desktop says while the held buttons are released is not told
+  // to an owner that is letting this object go.
+  ready_ = nullptr;
+  lost_ = nullptr;
+  StopEmulating();
   notifier_.reset();
-  if (emulating_) {
-    ei_device_stop_emulating(device_.get());
-  }
   // The device and seat go before the context that holds them.
   device_.reset();
   seat_.reset();
@@ -135,8 +137,7 @@ void EiPointer::Handle(ei_event* event) {
       if (device == device_.get()) {
         // A paused device is no longer emulating on the desktop's side.
         resumed_ = false;
-        emulating_ = false;
-        moved_ = false;
+        Stopped();
       }
       break;
     case EI_EVENT_DEVICE_RESUMED:
@@ -176,28 +177,42 @@ void EiPointer::Take(ei_device* device) {
   device_.reset(ei_device_ref(device));
   regions_ = RegionsOf(device);
   resumed_ = false;
-  emulating_ = false;
-  moved_ = false;
+  Stopped();
 }
 
 void EiPointer::Drop() {
   device_.reset();
   regions_.clear();
   resumed_ = false;
+  Stopped();
+}
+
+void EiPointer::Stopped() {
   emulating_ = false;
-  moved_ = false;
+  left_held_ = false;
+  right_held_ = false;
 }
 
 void EiPointer::Emulate() {
-  const bool wanted = device_ && resumed_ && (!in_front_ || in_front_());
+  const bool wanted = device_ && resumed_ && InFront();
   if (wanted && !emulating_) {
     ei_device_start_emulating(device_.get(), ++sequence_);
     emulating_ = true;
-    moved_ = false;
   } else if (!wanted && emulating_) {
+    StopEmulating();
+  }
+}
+
+// Each write may find the desktop gone, and the device with it.
+void EiPointer::StopEmulating() {
+  for (const bool left : {true, false}) {
+    if (emulating_ && Held(left)) {
+      WriteButton(left, false);
+    }
+  }
+  if (emulating_) {
     ei_device_stop_emulating(device_.get());
-    emulating_ = false;
-    moved_ = false;
+    Stopped();
   }
 }
 
@@ -271,23 +286,25 @@ std::vector<ScreenRect> EiPointer::Regions() const {
 }
 
 bool EiPointer::Move(ScreenPoint point) {
-  moved_ = false;
-  if (!emulating_) {
+  if (!emulating_ || !InFront()) {
     return false;
   }
   const EiPoint placed = PlaceInRegions(point, regions_);
   ei_device_pointer_motion_absolute(device_.get(), placed.x, placed.y);
   Frame();
   // The write may have found the desktop gone.
-  moved_ = emulating_;
-  return moved_;
+  return emulating_;
 }
 
 void EiPointer::Button(MouseButton transition) {
-  if (!emulating_ || !moved_) {
-    return;
-  }
   const ButtonChange change = ChangeOf(transition);
-  ei_device_button_button(device_.get(), change.left ? BTN_LEFT : BTN_RIGHT, change.down);
+  if (emulating_ && (change.down ? InFront() : Held(change.left))) {
+    WriteButton(change.left, change.down);
+  }
+}
+
+void EiPointer::WriteButton(bool left, bool down) {
+  ei_device_button_button(device_.get(), left ? BTN_LEFT : BTN_RIGHT, down);
+  Held(left) = down;
   Frame();
 }

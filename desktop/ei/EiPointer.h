@@ -35,13 +35,20 @@ struct EiUnref {
 // Qt's loop, which reads the socket. Move and Button write and return; Flush
 // returns once the desktop has taken what they wrote, or after a bound when
 // it does not answer.
+//
+// While our session is not in front the device takes no move or press and
+// stops emulating once told (SessionChanged), but a button it holds is
+// released first, or as soon as the release comes: the desktop's pointer
+// reaches our session alone, and whether the desktop lets go of a button
+// held when emulation stops is up to the desktop. A button left held would
+// drag the user's real pointer on the way back.
 class EiPointer : public VirtualPointer {
  public:
   // `ready` is told once a device can be written for the first time; `lost`
   // once the desktop ends the connection. Neither is told from within the
   // constructor. `in_front` tells whether the program's session is the one
-  // in front; without it, it always is. Throws std::system_error when the
-  // socket cannot be used.
+  // in front, asked at each move and press; without it, it always is.
+  // Throws std::system_error when the socket cannot be used.
   EiPointer(UniqueFd socket, std::function<void()> ready, std::function<void()> lost,
             std::function<bool()> in_front = {});
   ~EiPointer() override;
@@ -49,11 +56,10 @@ class EiPointer : public VirtualPointer {
   EiPointer& operator=(const EiPointer&) = delete;
 
   bool Move(ScreenPoint point) override;
-  // Goes only where the last move went: to this device, since it last
-  // started emulating.
   void Button(MouseButton transition) override;
   void Flush() override;
   void SessionChanged() override;
+  std::uint64_t Stretch() const override { return sequence_; }
   std::vector<ScreenRect> Regions() const override;
 
   // Whether events written now reach the desktop.
@@ -68,6 +74,12 @@ class EiPointer : public VirtualPointer {
   // Emulates exactly while the desktop lets the device be written and our
   // session is in front.
   void Emulate();
+  void StopEmulating();
+  // The device no longer emulates, and holds nothing.
+  void Stopped();
+  bool InFront() const { return !in_front_ || in_front_(); }
+  void WriteButton(bool left, bool down);
+  bool& Held(bool left) { return left ? left_held_ : right_held_; }
   void Frame();
   void AwaitTaken();
 
@@ -81,14 +93,16 @@ class EiPointer : public VirtualPointer {
   std::function<bool()> in_front_;
   bool resumed_ = false;
   bool emulating_ = false;
-  // The last move reached the device as it emulates now.
-  bool moved_ = false;
+  // Pressed on the device as it emulates now, and not released yet.
+  bool left_held_ = false;
+  bool right_held_ = false;
   // From the desktop's answer to the handshake until the connection ends.
   bool connected_ = false;
   // Until the desktop answers the handshake or ends the connection.
   bool handshaking_ = true;
   // Written since the desktop last answered a round trip.
   bool unflushed_ = false;
+  // Counts the starts of emulation.
   std::uint32_t sequence_ = 0;
   // The round trip being waited for; null once its answer came.
   struct ei_ping* awaited_ = nullptr;

@@ -5,6 +5,7 @@
 #include "desktop/wayland/ScreenMap.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,10 +39,16 @@ class VirtualPointer {
   // kDeviceBound. A device whose events are stamped when written needs nothing.
   virtual void Flush() {}
   // Our login session came to the front or left it. A device that lives on
-  // while another session is in front writes nothing meanwhile, so nothing
-  // waits to be played into a session once it comes back. Devices that go
-  // with the session never hear of it.
+  // while another session is in front keeps its own gate: it takes no move
+  // or press meanwhile, so nothing waits to be played into a session once it
+  // comes back, yet it still takes the release of a button it holds. Devices
+  // that go with the session never hear of it.
   virtual void SessionChanged() {}
+  // Changes whenever the device starts writing again after a stop (our
+  // session away and back, the desktop pausing it): meanwhile the cursor may
+  // have been moved by others, so a button goes only where a move went in
+  // the same stretch.
+  virtual std::uint64_t Stretch() const { return 0; }
   // The screens as the device takes them, where it tells them; a device that
   // does not spans the desktop's layout.
   virtual std::vector<ScreenRect> Regions() const { return {}; }

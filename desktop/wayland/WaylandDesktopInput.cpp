@@ -11,7 +11,7 @@ WaylandDesktopInput::WaylandDesktopInput(ScreenLayout screens, NoticeBoard& noti
       screens_(std::move(screens)),
       session_(session),
       route_(route),
-      uinput_(notices, std::move(to_window), std::move(make), [this] { moved_ = nullptr; }) {
+      uinput_(notices, std::move(to_window), std::move(make), [this] { moved_ = {}; }) {
   if (route_ == Route::Uinput && SessionActive()) {
     MakePointer();
   }
@@ -75,23 +75,25 @@ void WaylandDesktopInput::SessionChanged() {
   }
 }
 
-// The session is asked last, once a device in the making was waited for: the
-// switch may come during that wait.
 // The desktop's pointer is its owner's on this same thread: it stays for the
-// write that asked for it.
+// write that asked for it. It keeps its own session gate.
+// For uinput the session is asked last, once a device in the making was
+// waited for: the switch may come during that wait.
 VirtualPointer* WaylandDesktopInput::Ready() {
-  VirtualPointer* pointer =
-      route_ == Route::Desktop ? desktop_pointer_.lock().get() : uinput_.Ready();
+  if (route_ == Route::Desktop) {
+    return desktop_pointer_.lock().get();
+  }
+  VirtualPointer* pointer = uinput_.Ready();
   return pointer != nullptr && SessionActive() ? pointer : nullptr;
 }
 
 void WaylandDesktopInput::MoveCursor(ScreenPoint point) {
   VirtualPointer* pointer = Ready();
-  moved_ = nullptr;
+  moved_ = {};
   if (pointer == nullptr || !pointer->Move(OnDesktop(point, *pointer))) {
     return;
   }
-  moved_ = pointer;
+  moved_ = {pointer, pointer->Stretch()};
   known_ = point;
 }
 
@@ -109,11 +111,11 @@ std::optional<ScreenPoint> WaylandDesktopInput::ReadCursor() {
   return known_;
 }
 
-// A device that became ready since the move (made, resumed, or the route
-// chosen meanwhile) never had the cursor put where the entry wants it.
+// A device that became ready since the move (made, started again, or the
+// route chosen meanwhile) never had the cursor put where the entry wants it.
 void WaylandDesktopInput::SendButton(MouseButton transition) {
   VirtualPointer* pointer = Ready();
-  if (pointer != nullptr && pointer == moved_) {
+  if (pointer != nullptr && pointer == moved_.device && pointer->Stretch() == moved_.stretch) {
     pointer->Button(transition);
   }
 }

@@ -9,6 +9,7 @@
 #include "desktop/wayland/UinputPointer.h"
 #include "desktop/wayland/VirtualPointer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,13 +24,18 @@
 //
 // The uinput device is kept by a UinputKeeper: made off the window's thread,
 // waited for by moves and buttons within a bound, while nothing else waits.
-// This object chooses the route, remembers the cursor and gates each write on
-// the session.
+// This object chooses the route, remembers the cursor, gates uinput's writes
+// on the session and sends each button where its move went.
 //
-// Each move and button asks first whether the program's session is in front:
-// a tick holds the window's loop for seconds, and a switch during it must
-// stop its clicks at once. A button goes only to the device that took the
-// entry's move, so it never lands wherever the real cursor happens to be.
+// The kernel hands uinput's events to whichever session is in front, so each
+// write to the uinput device asks first whether the program's session is: a
+// tick holds the window's loop for seconds, and a switch during it must stop
+// its clicks at once. The desktop's pointer reaches our session alone and
+// keeps that gate itself (see VirtualPointer::SessionChanged).
+//
+// A button goes only to the device that took the entry's move, in the same
+// stretch of its writing, so it never lands wherever the real cursor happens
+// to be.
 //
 // Where the desktop hands out a pointer of its own (with the user's
 // permission), that one serves instead of uinput's; until the program knows
@@ -67,8 +73,6 @@ class WaylandDesktopInput : public DesktopInput {
   // while ours is not, there is no device: clicks never reach another user's
   // session.
   void SessionChanged();
-  // The pointer was seen at a desktop point.
-  void PointerSeen(ScreenPoint point) { known_ = point; }
   // The point under the pointer, found when a hold was asked for; the next
   // hold takes it.
   void HoldAt(std::optional<ScreenPoint> point) { held_ = point; }
@@ -87,7 +91,8 @@ class WaylandDesktopInput : public DesktopInput {
   // Waits for a device in the making, within the bound a move waits, and
   // tells whether one is in use then.
   bool AwaitPointer() { return Ready() != nullptr; }
-  // Whether the program's session is in front now.
+  // Whether the program's session is in front now: what the desktop's
+  // pointer asks for its own gate.
   bool SessionActive() const { return session_ == nullptr || session_->Active(); }
 
  private:
@@ -106,8 +111,12 @@ class WaylandDesktopInput : public DesktopInput {
   Route route_;
   // The desktop's pointer, while its owner keeps it.
   std::weak_ptr<VirtualPointer> desktop_pointer_;
-  // The device that took the last move, while no other has been in use since.
-  const VirtualPointer* moved_ = nullptr;
+  // The device that took the last move, while no other has been in use
+  // since, and its stretch then.
+  struct Moved {
+    const VirtualPointer* device = nullptr;
+    std::uint64_t stretch = 0;
+  } moved_;
   std::optional<ScreenPoint> known_;
   std::optional<ScreenPoint> held_;
   UinputKeeper uinput_;  // last: its maker's thread ends before the rest goes

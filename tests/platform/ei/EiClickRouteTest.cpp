@@ -274,19 +274,54 @@ TEST_F(EiClickRouteTest, AConnectionTheDesktopEndsIsSaidAndNotReplaced) {
 }
 
 // While our session is not in front, the desktop's pointer is not written.
+// Back in front, the cursor may have been moved meanwhile: a button goes only
+// where a move went since.
 TEST_F(EiClickRouteTest, AnInactiveSessionStopsTheDesktopsPointer) {
   ASSERT_TRUE(StartPortal(Kind::Portal));
   StartProgram();
   ASSERT_TRUE(AwaitRoute(Route::Desktop));
   ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log() == Log{"start"}; }, kPatienceMs));
+  desktop_->MoveCursor({1, 2});
   session_.active = false;
   desktop_->SessionChanged();
   desktop_->MoveCursor({5, 6});
   session_.active = true;
   desktop_->SessionChanged();
+  desktop_->SendButton(MouseButton::LeftDown);
+  desktop_->SendButton(MouseButton::LeftUp);
   desktop_->MoveCursor({7, 8});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log().size() >= 5; }, kPatienceMs));
-  EXPECT_EQ(eis_.Log(), (Log{"start", "stop", "start", "move 7,8", "frame"}));
+  desktop_->SendButton(MouseButton::LeftDown);
+  desktop_->SendButton(MouseButton::LeftUp);
+  desktop_->Wait(0);
+  EXPECT_EQ(eis_.Log(), (Log{"start", "move 1,2", "frame", "stop", "start", "move 7,8", "frame",
+                             "button 272 down", "frame", "button 272 up", "frame"}));
+}
+
+// A click that a switch cuts in two still ends on the desktop's pointer, be
+// the release written before the desktop is told of the switch (within the
+// tick) or after: the user's mouse must not find the button held on return.
+TEST_F(EiClickRouteTest, APressBeforeASwitchIsReleasedOnTheDesktopsPointer) {
+  ASSERT_TRUE(StartPortal(Kind::Portal));
+  StartProgram();
+  ASSERT_TRUE(AwaitRoute(Route::Desktop));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return eis_.Log() == Log{"start"}; }, kPatienceMs));
+  desktop_->MoveCursor({1, 2});
+  desktop_->SendButton(MouseButton::LeftDown);
+  session_.active = false;
+  desktop_->SendButton(MouseButton::LeftUp);
+  desktop_->SessionChanged();
+
+  session_.active = true;
+  desktop_->SessionChanged();
+  desktop_->MoveCursor({3, 4});
+  desktop_->SendButton(MouseButton::LeftDown);
+  session_.active = false;
+  desktop_->SessionChanged();
+  desktop_->SendButton(MouseButton::LeftUp);
+  desktop_->Wait(0);
+  EXPECT_EQ(eis_.Log(), (Log{"start", "move 1,2", "frame", "button 272 down", "frame",
+                             "button 272 up", "frame", "stop", "start", "move 3,4", "frame",
+                             "button 272 down", "frame", "button 272 up", "frame", "stop"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,24 +110,61 @@ TEST(EiPointer, WritesNothingWhileTheSessionIsAway) {
   EXPECT_EQ(desktop.ready, 1) << "ready is told once";
 }
 
-// A device that stopped and started again since the move (the session away
-// and back, the desktop pausing it) may have had the cursor moved meanwhile:
-// a button then would land wherever the cursor is.
-TEST(EiPointer, AButtonGoesOnlyWhereItsMoveWentSinceTheDeviceLastStarted) {
-  Connected desktop;
-  ASSERT_TRUE(desktop.AwaitWritable());
-  EXPECT_TRUE(desktop.pointer.Move({1, 2}));
-  desktop.in_front = false;
-  desktop.pointer.SessionChanged();
-  desktop.in_front = true;
-  desktop.pointer.SessionChanged();
-  desktop.pointer.Button(MouseButton::LeftDown);
-  desktop.pointer.Button(MouseButton::LeftUp);
-  EXPECT_TRUE(desktop.pointer.Move({3, 4}));
-  desktop.pointer.Button(MouseButton::LeftDown);
-  desktop.pointer.Flush();
-  EXPECT_EQ(desktop.eis.TakeLog(), (Log{"move 1,2", "frame", "stop", "start", "move 3,4", "frame",
-                                        "button 272 down", "frame"}));
+// The desktop's pointer reaches our session alone, and whether the desktop
+// lets go of a button held when emulation stops is the desktop's affair: a
+// button left held would drag the user's mouse on the way back. While the
+// session is away, moves and presses go nowhere, but held buttons are
+// released, whichever comes first: the release or the word of the switch.
+TEST(EiPointer, ButtonsHeldWhenTheSessionLeavesAreReleased) {
+  const struct {
+    const char* what;
+    bool told_first;
+  } rows[] = {
+      {"the left release comes before the switch is told", false},
+      {"the switch is told first", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Connected desktop;
+    ASSERT_TRUE(desktop.AwaitWritable());
+    desktop.pointer.Move({1, 2});
+    desktop.pointer.Button(MouseButton::LeftDown);
+    desktop.pointer.Button(MouseButton::RightDown);
+    desktop.pointer.Flush();
+    desktop.eis.TakeLog();
+    desktop.in_front = false;
+    if (row.told_first) {
+      desktop.pointer.SessionChanged();
+    }
+    desktop.pointer.Button(MouseButton::LeftUp);
+    desktop.pointer.Move({3, 4});
+    desktop.pointer.Button(MouseButton::LeftDown);
+    desktop.pointer.SessionChanged();
+    desktop.pointer.Button(MouseButton::RightUp);
+    desktop.pointer.Flush();
+    EXPECT_EQ(desktop.eis.TakeLog(),
+              (Log{"button 272 up", "frame", "button 273 up", "frame", "stop"}));
+  }
+}
+
+// The owner letting the pointer go mid-click, as at the program's end.
+TEST(EiPointer, AButtonHeldWhenThePointerGoesIsReleased) {
+  StandInEis eis(kTwoScreens);
+  int ready = 0;
+  auto pointer = std::make_unique<EiPointer>(
+      UniqueFd(eis.AddClient()), [&] { ++ready; }, [] {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 1; }, kPatienceMs));
+  pointer->Move({1, 2});
+  pointer->Button(MouseButton::RightDown);
+  pointer.reset();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const Log log = eis.Log();
+        return !log.empty() && log.back() == "disconnected";
+      },
+      kPatienceMs));
+  EXPECT_EQ(eis.Log(), (Log{"start", "move 1,2", "frame", "button 273 down", "frame",
+                            "button 273 up", "frame", "stop", "disconnected"}));
 }
 
 // The runner's waits start when Flush returns; the desktop stamps what it

@@ -9,6 +9,7 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,22 @@ using Making = FakePointers::Making;
 std::shared_ptr<VirtualPointer> Lent(VirtualPointer& pointer) {
   return {&pointer, [](VirtualPointer*) {}};
 }
+
+// The desktop's pointer as the test has it: what it was handed, in order.
+struct DesktopsPointer : VirtualPointer {
+  bool Move(ScreenPoint) override {
+    calls.push_back("move");
+    return takes_moves;
+  }
+  void Button(MouseButton transition) override {
+    const ButtonChange change = ChangeOf(transition);
+    calls.push_back(std::string(change.left ? "left" : "right") + (change.down ? " down" : " up"));
+  }
+  std::uint64_t Stretch() const override { return stretch; }
+  Log calls;
+  bool takes_moves = true;
+  std::uint64_t stretch = 0;
+};
 
 constexpr DesktopBox kOneScreen{0, 0, 1280, 800};
 constexpr DesktopBox kTwoScreens{0, 0, 2560, 800};
@@ -147,72 +164,55 @@ TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
 }
 
 // A tick holds the window's loop, so the desktop is told of a switch only
-// after it; each write asks the session's owner itself, and what the tick
-// still has to write goes nowhere.
-TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsClicksBeforeTheDesktopIsTold) {
-  struct Pointer : VirtualPointer {
-    bool Move(ScreenPoint) override {
-      calls.push_back("move");
-      return true;
-    }
-    void Button(MouseButton) override { calls.push_back("button"); }
-    Log calls;
-  };
-  const struct {
-    const char* what;
-    WaylandDesktopInput::Route route;
-  } rows[] = {
-      {"uinput", WaylandDesktopInput::Route::Uinput},
-      {"the desktop's pointer", WaylandDesktopInput::Route::Desktop},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    FakePointers devices;
-    Pointer desktops_pointer;
-    const auto lent = Lent(desktops_pointer);
-    WindowQueue window;
-    NoticeBoard notices;
-    SessionFlag session;
-    WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
-                                WaylandDesktopInput::Route::Undecided, &session);
-    if (row.route == WaylandDesktopInput::Route::Uinput) {
-      desktop.RouteThroughUinput();
-      ASSERT_TRUE(desktop.AwaitPointer());
-    } else {
-      desktop.RouteThroughDesktop(lent);
-    }
-    desktop.MoveCursor({1, 2});
-    desktop.SendButton(MouseButton::LeftDown);
-    session.active = false;  // another session is in front from here on
-    desktop.SendButton(MouseButton::LeftUp);
-    desktop.MoveCursor({3, 4});
-    desktop.SendButton(MouseButton::LeftDown);
-    desktop.SendButton(MouseButton::LeftUp);
-    const Log written =
-        row.route == WaylandDesktopInput::Route::Uinput ? devices.Log() : desktops_pointer.calls;
-    const Log expected = row.route == WaylandDesktopInput::Route::Uinput
-                             ? Log{"made 1280x800", "opened 1280x800", "move 1,2", "left down"}
-                             : Log{"move", "button"};
-    EXPECT_EQ(written, expected);
-  }
+// after it; each write to uinput asks the session's owner itself, and what
+// the tick still has to write goes nowhere. The device dropped at the switch
+// takes its held button with it.
+TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsUinputClicksBeforeTheDesktopIsTold) {
+  FakePointers devices;
+  WindowQueue window;
+  NoticeBoard notices;
+  SessionFlag session;
+  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
+                              WaylandDesktopInput::Route::Undecided, &session);
+  desktop.RouteThroughUinput();
+  ASSERT_TRUE(desktop.AwaitPointer());
+  desktop.MoveCursor({1, 2});
+  desktop.SendButton(MouseButton::LeftDown);
+  session.active = false;  // another session is in front from here on
+  desktop.SendButton(MouseButton::LeftUp);
+  desktop.MoveCursor({3, 4});
+  desktop.SendButton(MouseButton::LeftDown);
+  desktop.SendButton(MouseButton::LeftUp);
+  desktop.SessionChanged();
+  EXPECT_EQ(devices.Log(),
+            (Log{"made 1280x800", "opened 1280x800", "move 1,2", "left down", "gone 1280x800"}));
+}
+
+// The desktop's pointer reaches our session alone and keeps its own gate:
+// the release of a press it took must still reach it after a switch, or the
+// button may stay held there and the user's mouse drag on the way back.
+TEST(WaylandDesktopInput, TheDesktopsPointerTakesTheReleaseOfItsPressAfterASwitch) {
+  DesktopsPointer pointer;
+  const auto lent = Lent(pointer);
+  NoticeBoard notices;
+  SessionFlag session;
+  WaylandDesktopInput desktop(kOneScreen, notices, {}, UinputPointerFactory("/nonexistent/uinput"),
+                              WaylandDesktopInput::Route::Undecided, &session);
+  desktop.RouteThroughDesktop(lent);
+  desktop.MoveCursor({1, 2});
+  desktop.SendButton(MouseButton::LeftDown);
+  session.active = false;
+  desktop.SendButton(MouseButton::LeftUp);
+  EXPECT_EQ(pointer.calls, (Log{"move", "left down", "left up"}));
 }
 
 // A device that became ready between an entry's move and its button never
 // had the cursor put where the entry wants it: the button would land
 // wherever the real cursor is.
 TEST(WaylandDesktopInput, AButtonGoesOnlyWhereItsMoveWent) {
-  struct Pointer : VirtualPointer {
-    bool Move(ScreenPoint) override {
-      calls.push_back("move");
-      return takes_moves;
-    }
-    void Button(MouseButton) override { calls.push_back("button"); }
-    Log calls;
-    bool takes_moves = true;
-  };
   {
     SCOPED_TRACE("the desktop's pointer chosen between the move and the button");
-    Pointer pointer;
+    DesktopsPointer pointer;
     NoticeBoard notices;
     WaylandDesktopInput desktop(kOneScreen, notices, {},
                                 UinputPointerFactory("/nonexistent/uinput"),
@@ -225,11 +225,27 @@ TEST(WaylandDesktopInput, AButtonGoesOnlyWhereItsMoveWent) {
     EXPECT_TRUE(pointer.calls.empty());
     desktop.MoveCursor({1, 2});
     desktop.SendButton(MouseButton::LeftDown);
-    EXPECT_EQ(pointer.calls, (Log{"move", "button"})) << "the next entry clicks";
+    EXPECT_EQ(pointer.calls, (Log{"move", "left down"})) << "the next entry clicks";
+  }
+  {
+    SCOPED_TRACE("the desktop's pointer started again since the move");
+    DesktopsPointer pointer;
+    NoticeBoard notices;
+    WaylandDesktopInput desktop(kOneScreen, notices, {},
+                                UinputPointerFactory("/nonexistent/uinput"),
+                                WaylandDesktopInput::Route::Undecided);
+    const auto lent = Lent(pointer);
+    desktop.RouteThroughDesktop(lent);
+    desktop.MoveCursor({1, 2});
+    ++pointer.stretch;
+    desktop.SendButton(MouseButton::LeftDown);
+    desktop.MoveCursor({1, 2});
+    desktop.SendButton(MouseButton::LeftDown);
+    EXPECT_EQ(pointer.calls, (Log{"move", "move", "left down"}));
   }
   {
     SCOPED_TRACE("a move the device did not take");
-    Pointer pointer;
+    DesktopsPointer pointer;
     pointer.takes_moves = false;
     NoticeBoard notices;
     WaylandDesktopInput desktop(kOneScreen, notices, {},
@@ -309,8 +325,6 @@ TEST(WaylandDesktopInput, ThePositionReadIsTheLastOneKnownAndAHoldTakesItsPointO
                               UinputPointerFactory("/nonexistent/uinput"));
   EXPECT_EQ(desktop.ReadCursor(), std::nullopt);
   EXPECT_EQ(desktop.ReadCursorAtHold(), std::nullopt);
-  desktop.PointerSeen({3, 4});
-  EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{3, 4}));
   desktop.HoldAt(ScreenPoint{1380, 200});
   EXPECT_EQ(desktop.ReadCursorAtHold(), (ScreenPoint{1380, 200}));
   EXPECT_EQ(desktop.ReadCursor(), (ScreenPoint{1380, 200}));
