@@ -78,13 +78,20 @@ void WaylandDesktopInput::SessionChanged() {
 // The desktop's pointer is its owner's on this same thread: it stays for the
 // write that asked for it. It keeps its own session gate.
 // For uinput the session is asked last, once a device in the making was
-// waited for: the switch may come during that wait.
+// waited for: the switch may come during that wait. The device goes at the
+// first write that finds another session in front, not once the loop hears
+// of the switch: our session may be back by then, and the device takes a
+// button it holds with it.
 VirtualPointer* WaylandDesktopInput::Ready() {
   if (route_ == Route::Desktop) {
     return desktop_pointer_.lock().get();
   }
   VirtualPointer* pointer = uinput_.Ready();
-  return pointer != nullptr && SessionActive() ? pointer : nullptr;
+  if (pointer != nullptr && !SessionActive()) {
+    uinput_.Drop();
+    return nullptr;
+  }
+  return pointer;
 }
 
 void WaylandDesktopInput::MoveCursor(ScreenPoint point) {

@@ -165,27 +165,41 @@ TEST(WaylandDesktopInput, WhileTheSessionIsInactiveThereIsNoDevice) {
 
 // A tick holds the window's loop, so the desktop is told of a switch only
 // after it; each write to uinput asks the session's owner itself, and what
-// the tick still has to write goes nowhere. The device dropped at the switch
-// takes its held button with it.
+// the tick still has to write goes nowhere. The device goes at once and takes
+// its held button with it, also when our session is back in front by the
+// time the loop hears of the switch.
 TEST(WaylandDesktopInput, ASwitchDuringATickStopsItsUinputClicksBeforeTheDesktopIsTold) {
-  FakePointers devices;
-  WindowQueue window;
-  NoticeBoard notices;
-  SessionFlag session;
-  WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
-                              WaylandDesktopInput::Route::Undecided, &session);
-  desktop.RouteThroughUinput();
-  ASSERT_TRUE(desktop.AwaitPointer());
-  desktop.MoveCursor({1, 2});
-  desktop.SendButton(MouseButton::LeftDown);
-  session.active = false;  // another session is in front from here on
-  desktop.SendButton(MouseButton::LeftUp);
-  desktop.MoveCursor({3, 4});
-  desktop.SendButton(MouseButton::LeftDown);
-  desktop.SendButton(MouseButton::LeftUp);
-  desktop.SessionChanged();
-  EXPECT_EQ(devices.Log(),
-            (Log{"made 1280x800", "opened 1280x800", "move 1,2", "left down", "gone 1280x800"}));
+  for (const bool back_before_told : {false, true}) {
+    SCOPED_TRACE(back_before_told ? "back in front before the loop heard" : "still away");
+    FakePointers devices;
+    WindowQueue window;
+    NoticeBoard notices;
+    SessionFlag session;
+    WaylandDesktopInput desktop(kOneScreen, notices, window.Poster(), devices.Factory(),
+                                WaylandDesktopInput::Route::Undecided, &session);
+    desktop.RouteThroughUinput();
+    ASSERT_TRUE(desktop.AwaitPointer());
+    desktop.MoveCursor({1, 2});
+    desktop.SendButton(MouseButton::LeftDown);
+    session.active = false;  // another session is in front from here on
+    desktop.SendButton(MouseButton::LeftUp);
+    desktop.MoveCursor({3, 4});
+    desktop.SendButton(MouseButton::LeftDown);
+    desktop.SendButton(MouseButton::LeftUp);
+    const Log until_told{"made 1280x800", "opened 1280x800", "move 1,2", "left down",
+                         "gone 1280x800"};
+    EXPECT_EQ(devices.Log(), until_told);
+    session.active = back_before_told;
+    desktop.SessionChanged();
+    if (back_before_told) {
+      ASSERT_TRUE(desktop.AwaitPointer()) << "a new device once back";
+      desktop.MoveCursor({5, 6});
+      EXPECT_EQ(devices.Log().back(), "move 5,6");
+    } else {
+      EXPECT_FALSE(desktop.HasPointer());
+      EXPECT_EQ(devices.Log(), until_told);
+    }
+  }
 }
 
 // The desktop's pointer reaches our session alone and keeps its own gate:
