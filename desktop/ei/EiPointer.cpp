@@ -18,13 +18,14 @@ constexpr char kClientName[] = "Vardelin";
 // that started before the stall ended would show shorter to the desktop's
 // clients.
 
-std::vector<EiRegion> RegionsOf(ei_device* device) {
-  std::vector<EiRegion> regions;
+std::vector<ScreenRect> RegionsOf(ei_device* device) {
+  std::vector<ScreenRect> regions;
   for (std::size_t index = 0; ei_region* region = ei_device_get_region(device, index); ++index) {
-    regions.push_back({static_cast<double>(ei_region_get_x(region)),
-                       static_cast<double>(ei_region_get_y(region)),
-                       static_cast<double>(ei_region_get_width(region)),
-                       static_cast<double>(ei_region_get_height(region))});
+    regions.push_back({static_cast<std::int32_t>(ei_region_get_x(region)),
+                       static_cast<std::int32_t>(ei_region_get_y(region)),
+                       static_cast<std::int32_t>(ei_region_get_width(region)),
+                       static_cast<std::int32_t>(ei_region_get_height(region)),
+                       {}});
   }
   return regions;
 }
@@ -274,22 +275,15 @@ void EiPointer::AwaitTaken() {
 }
 
 std::vector<ScreenRect> EiPointer::Regions() const {
-  std::vector<ScreenRect> regions;
-  for (const EiRegion& region : regions_) {
-    regions.push_back({static_cast<std::int32_t>(region.x),
-                       static_cast<std::int32_t>(region.y),
-                       static_cast<std::int32_t>(region.width),
-                       static_cast<std::int32_t>(region.height),
-                       {}});
-  }
-  return regions;
+  return regions_;
 }
 
 bool EiPointer::Move(ScreenPoint point) {
   if (!emulating_ || !InFront()) {
     return false;
   }
-  const EiPoint placed = PlaceInRegions(point, regions_);
+  // The desktop drops a move outside every region of its pointer.
+  const ScreenPoint placed = OntoScreens(point, regions_);
   ei_device_pointer_motion_absolute(device_.get(), placed.x, placed.y);
   Frame();
   // The write may have found the desktop gone.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/ei/EiRegions.h"
 #include "desktop/posix/UniqueFd.h"
+#include "desktop/wayland/ScreenMap.h"
 #include "desktop/wayland/VirtualPointer.h"
 
 #include <QSocketNotifier>
@@ -86,7 +86,8 @@ class EiPointer : public VirtualPointer {
   std::unique_ptr<ei, EiUnref> context_;
   std::unique_ptr<ei_seat, EiUnref> seat_;
   std::unique_ptr<ei_device, EiUnref> device_;
-  std::vector<EiRegion> regions_;
+  // One per screen, in the desktop's pixels.
+  std::vector<ScreenRect> regions_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> ready_;
   std::function<void()> lost_;

@@ -1,15 +1,12 @@
 #include "desktop/wayland/PointerAxes.h"
 
-#include <algorithm>
+#include "desktop/wayland/ScreenMap.h"
 
 std::vector<AxisWrite> PointerAxes::MoveTo(ScreenPoint point) {
+  const ScreenPoint on = OntoScreens(point, {{box_.left, box_.top, box_.width, box_.height, {}}});
   std::vector<AxisWrite> writes;
-  const std::int64_t x = std::int64_t{point.x} - box_.left;
-  const std::int64_t y = std::int64_t{point.y} - box_.top;
-  Write(writes, Axis::X, static_cast<std::int32_t>(std::clamp<std::int64_t>(x, 0, MaxX())), MaxX(),
-        last_x_);
-  Write(writes, Axis::Y, static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, MaxY())), MaxY(),
-        last_y_);
+  Write(writes, Axis::X, on.x - box_.left, MaxX(), last_x_);
+  Write(writes, Axis::Y, on.y - box_.top, MaxY(), last_y_);
   return writes;
 }
 

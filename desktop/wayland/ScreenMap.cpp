@@ -16,7 +16,13 @@ std::int64_t Distance(ScreenPoint point, const ScreenRect& screen) {
   return dx * dx + dy * dy;
 }
 
-const ScreenRect* Nearest(ScreenPoint point, const std::vector<ScreenRect>& screens) {
+// A point off every screen goes to the nearest pixel of the nearest screen.
+struct Placement {
+  const ScreenRect* screen = nullptr;
+  ScreenPoint point;
+};
+
+Placement Place(ScreenPoint point, const std::vector<ScreenRect>& screens) {
   const ScreenRect* nearest = nullptr;
   std::int64_t best = std::numeric_limits<std::int64_t>::max();
   for (const ScreenRect& screen : screens) {
@@ -25,7 +31,12 @@ const ScreenRect* Nearest(ScreenPoint point, const std::vector<ScreenRect>& scre
       best = distance;
     }
   }
-  return nearest;
+  if (nearest == nullptr) {
+    return {nullptr, point};
+  }
+  return {nearest,
+          {static_cast<std::int32_t>(Clamp(point.x, nearest->x, nearest->width)),
+           static_cast<std::int32_t>(Clamp(point.y, nearest->y, nearest->height))}};
 }
 
 const ScreenRect* Counterpart(std::size_t index, const std::vector<ScreenRect>& program,
@@ -50,29 +61,34 @@ const ScreenRect* Counterpart(std::size_t index, const std::vector<ScreenRect>& 
 // of the program's pixels goes to the first desktop pixel that starts within
 // it, rounding up: rounded down, a click at 1.25 or 1.5 would land on the
 // pixel before, which the desktop shows the program as its left neighbour.
-std::int32_t Scale(std::int64_t value, std::int32_t from_start, std::int32_t from_size,
+std::int32_t Scale(std::int32_t value, std::int32_t from_start, std::int32_t from_size,
                    std::int32_t to_start, std::int32_t to_size) {
   const std::int64_t from = std::max(from_size, 1);
   const std::int64_t to = std::max(to_size, 1);
-  const std::int64_t offset = Clamp(value, from_start, from_size) - from_start;
+  const std::int64_t offset = std::int64_t{value} - from_start;
   return static_cast<std::int32_t>(to_start + std::min((offset * to + from - 1) / from, to - 1));
 }
 
 }  // namespace
 
+ScreenPoint OntoScreens(ScreenPoint point, const std::vector<ScreenRect>& screens) {
+  return Place(point, screens).point;
+}
+
 ScreenPoint ToDesktop(ScreenPoint point, const std::vector<ScreenRect>& program,
                       const std::vector<ScreenRect>& desktop) {
-  const ScreenRect* from = Nearest(point, program);
+  const auto [from, on] = Place(point, program);
   if (from == nullptr) {
     return point;
   }
+
   const ScreenRect* to =
       Counterpart(static_cast<std::size_t>(from - program.data()), program, desktop);
   if (to == nullptr) {
     return point;
   }
-  return {Scale(point.x, from->x, from->width, to->x, to->width),
-          Scale(point.y, from->y, from->height, to->y, to->height)};
+  return {Scale(on.x, from->x, from->width, to->x, to->width),
+          Scale(on.y, from->y, from->height, to->y, to->height)};
 }
 
 DesktopBox BoxOf(const std::vector<ScreenRect>& screens) {

@@ -46,6 +46,11 @@ struct ScreenLayout {
 ScreenPoint ToDesktop(ScreenPoint point, const std::vector<ScreenRect>& program,
                       const std::vector<ScreenRect>& desktop);
 
+// The point itself where a screen holds it; a point off every screen goes to
+// the nearest pixel of the nearest screen, as the system's own cursor stops
+// at the edge. Without screens, the point as it is.
+ScreenPoint OntoScreens(ScreenPoint point, const std::vector<ScreenRect>& screens);
+
 // The rectangle that holds every screen; a box of one pixel when there is none.
 DesktopBox BoxOf(const std::vector<ScreenRect>& screens);
 

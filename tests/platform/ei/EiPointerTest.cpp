@@ -1,6 +1,5 @@
 #include "StandInEis.h"
 #include "desktop/ei/EiPointer.h"
-#include "desktop/ei/EiRegions.h"
 
 #include <QTest>
 
@@ -17,30 +16,10 @@ using Log = std::vector<std::string>;
 
 constexpr int kPatienceMs = 30000;
 // Two screens side by side, the second lower than the first is tall.
-const std::vector<EiRegion> kTwoScreens{{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
-
-TEST(PlaceInRegions, PointsOffEveryScreenGoToTheNearestEdge) {
-  const struct {
-    const char* what;
-    ScreenPoint point;
-    EiPoint placed;
-  } rows[] = {
-      {"on the first screen", {100, 200}, {100, 200}},
-      {"on the second screen", {1380, 1000}, {1380, 1000}},
-      {"left of everything", {-50, 300}, {0, 300}},
-      {"below the first, beside the second", {1270, 900}, {1280, 900}},
-      {"below the first, far from the second", {100, 900}, {100, 799}},
-      {"past the bottom right corner", {4000, 2000}, {3199, 1079}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(PlaceInRegions(row.point, kTwoScreens), row.placed);
-  }
-  EXPECT_EQ(PlaceInRegions({-5, 7}, {}), (EiPoint{-5, 7})) << "no regions: as it is";
-}
+const std::vector<ScreenRect> kTwoScreens{{0, 0, 1280, 800, {}}, {1280, 0, 1920, 1080, {}}};
 
 struct Connected {
-  explicit Connected(std::vector<EiRegion> regions = kTwoScreens)
+  explicit Connected(std::vector<ScreenRect> regions = kTwoScreens)
       : eis(std::move(regions)),
         pointer(
             UniqueFd(eis.AddClient()), [this] { ++ready; }, [this] { ++lost; },

@@ -33,7 +33,7 @@ void StandInEis::Unref::operator()(eis_seat* seat) const {
   eis_seat_unref(seat);
 }
 
-StandInEis::StandInEis(std::vector<EiRegion> regions)
+StandInEis::StandInEis(std::vector<ScreenRect> regions)
     : regions_(std::move(regions)),
       context_(eis_new(nullptr)),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -187,7 +187,7 @@ void StandInEis::AddDevice(eis_seat* seat) {
   eis_device_configure_name(device_.get(), "stand-in pointer");
   eis_device_configure_capability(device_.get(), EIS_DEVICE_CAP_POINTER_ABSOLUTE);
   eis_device_configure_capability(device_.get(), EIS_DEVICE_CAP_BUTTON);
-  for (const EiRegion& wanted : regions_) {
+  for (const ScreenRect& wanted : regions_) {
     eis_region* region = eis_device_new_region(device_.get());
     eis_region_set_offset(region, static_cast<uint32_t>(wanted.x), static_cast<uint32_t>(wanted.y));
     eis_region_set_size(region, static_cast<uint32_t>(wanted.width),

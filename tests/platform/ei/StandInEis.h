@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/ei/EiRegions.h"
 #include "desktop/posix/UniqueFd.h"
+#include "desktop/wayland/ScreenMap.h"
 
 #include <memory>
 #include <mutex>
@@ -24,7 +24,7 @@ struct eis_seat;
 // member may be called from the test's thread.
 class StandInEis {
  public:
-  explicit StandInEis(std::vector<EiRegion> regions);
+  explicit StandInEis(std::vector<ScreenRect> regions);
   ~StandInEis();
   StandInEis(const StandInEis&) = delete;
   StandInEis& operator=(const StandInEis&) = delete;
@@ -58,7 +58,7 @@ class StandInEis {
   void Handle(eis_event* event);
   void AddDevice(eis_seat* seat);
 
-  std::vector<EiRegion> regions_;
+  std::vector<ScreenRect> regions_;
   std::unique_ptr<eis, Unref> context_;
   std::unique_ptr<eis_client, Unref> client_;
   std::unique_ptr<eis_seat, Unref> seat_;

@@ -31,6 +31,30 @@ const Screens kOwnScaleDesktop{{0, 0, 1280, 800, "A"}, {1280, 0, 1280, 800, "B"}
 // Two screens with a gap between them, the second lower.
 const Screens kGap{{0, 0, 1280, 800, {}}, {1380, 100, 1280, 800, {}}};
 
+// One rule for every pointer: the desktop's drops a move off its regions,
+// uinput's axes end at the box, and the program's screens map one by one.
+TEST(ScreenMap, APointOffEveryScreenGoesToTheNearestEdgeOfTheNearestScreen) {
+  // Two screens side by side, the second lower than the first is tall.
+  const Screens two{{0, 0, 1280, 800, {}}, {1280, 0, 1920, 1080, {}}};
+  const struct {
+    const char* what;
+    ScreenPoint point;
+    ScreenPoint placed;
+  } rows[] = {
+      {"on the first screen", {100, 200}, {100, 200}},
+      {"on the second screen", {1380, 1000}, {1380, 1000}},
+      {"left of everything", {-50, 300}, {0, 300}},
+      {"below the first, beside the second", {1270, 900}, {1280, 900}},
+      {"below the first, far from the second", {100, 900}, {100, 799}},
+      {"past the bottom right corner", {4000, 2000}, {3199, 1079}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(OntoScreens(row.point, two), row.placed);
+  }
+  EXPECT_EQ(OntoScreens({-5, 7}, {}), (ScreenPoint{-5, 7})) << "no screens: as it is";
+}
+
 TEST(ScreenMap, AHeldPointIsClickedOnTheSameSpotOfTheSameScreen) {
   const Row rows[] = {
       {"logical layout: 1:1", kLaptop, kLaptop, {100, 200}, {100, 200}},
