@@ -2,7 +2,9 @@
 
 #include "StandInCompositor.h"
 
+#include <gtest/gtest.h>
 #include <wayland-client.h>
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -29,4 +31,15 @@ class ToolkitConnection {
 
   StandInCompositor& compositor_;
   wl_display* display_;
+};
+
+// A test of the program's readers on a toolkit's connection to a stand-in
+// compositor, with Qt's loop to run them.
+class StandInCompositorTest : public ::testing::Test {
+ protected:
+  int argc_ = 1;
+  char name_[11] = "evdev_test";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication application_{argc_, argv_};
+  StandInCompositor compositor_;
 };

@@ -38,14 +38,7 @@ void RunTheLoop() {
   loop.exec();
 }
 
-class WaylandKeymapTest : public ::testing::Test {
- protected:
-  int argc_ = 1;
-  char name_[11] = "evdev_test";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication application_{argc_, argv_};
-  StandInCompositor compositor_;
-};
+using WaylandKeymapTest = StandInCompositorTest;
 
 TEST_F(WaylandKeymapTest, TheKeymapComesWithTheKeyboardAndIsFollowedWhenItChanges) {
   compositor_.SetKeymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, KeymapTextOf("fr"));

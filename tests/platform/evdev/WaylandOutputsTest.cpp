@@ -26,14 +26,7 @@ void OnePass() {
   loop.exec();
 }
 
-class WaylandOutputsTest : public ::testing::Test {
- protected:
-  int argc_ = 1;
-  char name_[11] = "evdev_test";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication application_{argc_, argv_};
-  StandInCompositor compositor_;
-};
+using WaylandOutputsTest = StandInCompositorTest;
 
 // The toolkit may tell of a change late, or never (here there is no toolkit's
 // screen at all): what the compositor sends is taken on the next pass of the
