@@ -32,6 +32,7 @@
 #include "ClickFigures.h"
 #include "WevStream.h"
 #include "desktop/NoticeBoard.h"
+#include "desktop/ProgramAppId.h"
 #include "desktop/ei/EiPointer.h"
 #include "desktop/portal/PortalRegistry.h"
 #include "desktop/portal/RemoteDesktopPortal.h"

@@ -11,9 +11,6 @@
 #include <functional>
 #include <vector>
 
-// The name the desktop knows the program by: its desktop entry's basename.
-inline constexpr char kProgramAppId[] = "com.quillmere.Vardelin";
-
 // A session bus connection for the program's own portal clients. The shared
 // one is the toolkit's too, and the toolkit calls the portal on it by itself
 // (its window decorations read the portal's settings): a registration after

@@ -1,6 +1,7 @@
 #include "program/qt/WaylandKeys.h"
 
 #include "desktop/HotKeyTable.h"
+#include "desktop/ProgramAppId.h"
 #include "desktop/chords/ShortcutTrigger.h"
 
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "program/qt/WaylandProgram.h"
 
 #include "desktop/NoticeBoard.h"
+#include "desktop/ProgramAppId.h"
 #include "desktop/chords/ChordHotKeys.h"
 #include "desktop/ei/ClickRoute.h"
 #include "desktop/logind/SessionWatch.h"

@@ -87,4 +87,54 @@ TEST(QtForm, TheWindowOffersNoMaximiseAndHoldsItsSize) {
   EXPECT_EQ(native->maximumSize(), QSize(347, 455));
 }
 
+// A text the status bar cannot hold shows as much as it holds, ended with an
+// ellipsis, and whole in its tooltip and its accessible description; one it
+// holds shows whole, with neither. The bar fits its text again when its width
+// changes: the text comes before the bar's place when the window is made.
+TEST(QtForm, TheStatusBarShowsWhatItCannotHoldInItsTooltipAndDescription) {
+  QtFormFixture fixture;
+  // Shown, so that a resize reaches the bar at once.
+  fixture.backend.FormWidget()->show();
+  TStatusBar& status = fixture.form->StatusBar1;
+  auto* bar = fixture.WidgetOf<QStatusBar>(status);
+  ASSERT_NE(bar, nullptr);
+  const std::string notices =
+      "全局热键等待您在桌面对话框中回应；桌面正在询问是否允许点击，请在桌面的对话框中回答";
+  const std::string site = "Quillmere 为您提供综合免费服务";
+  const std::string ellipsis = "…";
+  struct Case {
+    const char* what;
+    std::string text;
+    int width;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"two notices", notices, 347, false},
+      {"a short text after them", "已经停止...", 347, true},
+      {"a text the narrowed bar cannot hold", site, 120, false},
+      {"the same text once the bar is wide again", site, 347, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    status.SetText(c.text);
+    bar->resize(c.width, bar->height());
+    const std::string shown = bar->currentMessage().toStdString();
+    // The bar draws its message from 6 px in on the left to 12 px in on the right.
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->currentMessage()), bar->width() - 18)
+        << shown;
+    EXPECT_EQ(bar->accessibleName().toStdString(), c.text) << "the name read aloud stays whole";
+    if (c.whole) {
+      EXPECT_EQ(shown, c.text);
+      EXPECT_EQ(bar->toolTip().toStdString(), "");
+      EXPECT_EQ(bar->accessibleDescription().toStdString(), "");
+    } else {
+      EXPECT_TRUE(shown.ends_with(ellipsis) &&
+                  c.text.starts_with(shown.substr(0, shown.size() - ellipsis.size())))
+          << shown;
+      EXPECT_EQ(bar->toolTip().toStdString(), c.text);
+      EXPECT_EQ(bar->accessibleDescription().toStdString(), c.text);
+    }
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/qt/GroupFrame.h"
 #include "ui/qt/QtPeer.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/StatusPanel.h"
 #include "ui/qt/WorkAreaCentring.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 
@@ -238,9 +238,7 @@ QWidget* QtBackend::Create(TControl& control, QWidget* parent) {
     }
     case ControlKind::StatusBar: {
       // A real status bar, so screen readers know it by its role.
-      auto* bar = new QStatusBar(parent);
-      bar->setSizeGripEnabled(false);
-      widget = bar;
+      widget = new StatusPanel(parent);
       break;
     }
     case ControlKind::Form:

@@ -6,6 +6,7 @@
 #include "ui/qt/AccessibleName.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/StatusPanel.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 
 QtPeer::QtPeer(QtBackend& backend, TControl& control, QWidget* widget)
@@ -85,7 +85,7 @@ void QtPeer::ShowText() {
       Place();
       break;
     case ControlKind::StatusBar:
-      static_cast<QStatusBar*>(widget_.data())->showMessage(text);
+      static_cast<StatusPanel*>(widget_.data())->SetText(text);
       break;
     case ControlKind::Button:
       static_cast<QPushButton*>(widget_.data())->setText(text);

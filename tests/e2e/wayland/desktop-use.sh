@@ -105,7 +105,7 @@ if [ "$desktop" != weston ]; then
   step wev
 fi
 
-[ "$desktop" = sway ] && swaymsg "for_window [app_id=\"$app_id\"] floating enable" >/dev/null
+[ "$desktop" = sway ] && swaymsg "for_window [app_id=\"^${app_id//./\\.}\$\"] floating enable" >/dev/null
 # What the portals answered, for the record when a check fails.
 dbus-monitor --session "type='signal',interface='org.freedesktop.portal.Request'" \
   >"$SCRATCH/portal-answers.log" 2>&1 &
@@ -120,6 +120,9 @@ if [ "$desktop" = gnome ] || [ "$desktop" = kde ]; then
 fi
 start_remote
 remote window || die "the window never showed up on the AT-SPI bus"
+if [ "$desktop" = sway ]; then
+  expect "sway knows the window by the desktop entry's name" "$app_id" "$(sway_app_id_of "$program")"
+fi
 step program.start
 answer_the_desktop || die "the desktop's questions"
 step answered

@@ -88,9 +88,11 @@ guest_start_vinput || exit 1
 start_session_bus || exit 1
 step session
 
+# The desktop entry's name, which the program's window carries.
+app_id=com.quillmere.Vardelin
 if [ "$compositor" = sway ]; then
   # Floating, in the middle of the first output, clear of the points below.
-  swaymsg 'for_window [app_id="vardelin"] floating enable' >/dev/null
+  swaymsg "for_window [app_id=\"^${app_id//./\\.}\$\"] floating enable" >/dev/null
 fi
 start_program "$SCRATCH/program.log"
 # Through two pipes of its own: bash keeps one coprocess at a time, and
@@ -103,6 +105,9 @@ guest_run_as_user /usr/bin/python3 "$here/form_remote.py" <"$pipes/in" \
 exec {remote_in}>"$pipes/in" {remote_out}<"$pipes/out"
 REMOTE=("$remote_out" "$remote_in")
 remote window || die "the window never showed up on the AT-SPI bus"
+if [ "$compositor" = sway ]; then
+  expect "sway knows the window by the desktop entry's name" "$app_id" "$(sway_app_id_of "$program")"
+fi
 step program.start
 remote status
 case $remote_answer in

@@ -22,6 +22,20 @@ die() {
   exit 1
 }
 
+# The app id sway shows for the window of process PID; empty when it shows
+# no window of that process.
+sway_app_id_of() {
+  swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") == int(sys.argv[1]) and node.get("app_id") is not None:
+        print(node["app_id"])
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$1"
+}
+
 # The surface point wev saw last, as "X Y" in whole pixels.
 pointer_at() {
   grep -E 'wl_pointer\] (enter|motion):' "$1" 2>/dev/null | tail -n1 |

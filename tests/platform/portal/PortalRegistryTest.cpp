@@ -1,6 +1,7 @@
 #include "desktop/portal/PortalRegistry.h"
 
 #include "StandInPortal.h"
+#include "desktop/ProgramAppId.h"
 
 #include <QJsonArray>
 #include <QTest>

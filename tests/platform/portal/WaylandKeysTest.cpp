@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 
 #include "desktop/HotKeyTable.h"
+#include "desktop/ProgramAppId.h"
 #include "program/qt/PostToLoop.h"
 
 #include <QCoreApplication>

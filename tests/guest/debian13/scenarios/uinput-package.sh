@@ -83,14 +83,15 @@ sys.exit(1)'
 start_program() {
   start_as_desktop "$1" || die "the program did not start"
   remote window || die "the window never showed up on the AT-SPI bus"
+  expect "sway knows the window by the desktop entry's name" "$app_id" "$(sway_app_id_of "$program")"
   remote status
   echo "status bar: \"$remote_answer\""
 }
 
 # Without keys nothing stops the list: the user closes the window, as sway's
-# kill closes it.
+# kill closes it; sway finds it by the desktop entry's name.
 close_program() {
-  swaymsg "[pid=$program] kill" >/dev/null &&
+  swaymsg "[app_id=\"^${app_id//./\\.}\$\" pid=$program] kill" >/dev/null &&
     guest_wait_for "the program to end" 60 sh -c "! kill -0 $program 2>/dev/null" && remote gone
 }
 
