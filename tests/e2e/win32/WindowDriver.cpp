@@ -23,6 +23,7 @@
 //                     or none)
 #include "ControlTable.h"
 #include "desktop/win32/WideText.h"
+#include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
 
@@ -231,32 +232,27 @@ std::string NameOf(HWND form, const std::vector<Row>& rows, int dpi, HWND window
 
 // What a screen reader asks the program for the control, over MSAA.
 std::string Accessible(HWND window) {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-    return "no COM";
+  const ComApartment com;
+  ComPtr<IAccessible> object;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible), object.OutVoid()))) {
+    return "no accessible object";
   }
-  std::string said = "no accessible object";
-  IAccessible* object = nullptr;
-  if (SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                           __uuidof(IAccessible),
-                                           reinterpret_cast<void**>(&object)))) {
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    VARIANT role{};
-    wchar_t role_text[64] = {};
-    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
-      GetRoleTextW(static_cast<DWORD>(role.lVal), role_text, 64);
-    }
-    BSTR name = nullptr;
-    said = Narrow(role_text) + " ";
-    if (object->get_accName(self, &name) == S_OK && name != nullptr) {
-      said += Narrow(name);
-    }
-    SysFreeString(name);
-    VariantClear(&role);
-    object->Release();
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  wchar_t role_text[64] = {};
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+    GetRoleTextW(static_cast<DWORD>(role.lVal), role_text, 64);
   }
-  CoUninitialize();
+  VariantClear(&role);
+  std::string said = Narrow(role_text) + " ";
+  BSTR name = nullptr;
+  if (object->get_accName(self, &name) == S_OK && name != nullptr) {
+    said += Narrow(name);
+  }
+  SysFreeString(name);
   return said;
 }
 
