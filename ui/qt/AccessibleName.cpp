@@ -1,5 +1,6 @@
 #include "ui/qt/AccessibleName.h"
 
+#include "ui/UiTexts.h"
 #include "ui/qt/QtText.h"
 
 #include <string>
@@ -84,10 +85,7 @@ QString AccessibleNameOf(const TControl& control) {
     case ControlKind::ListBox:
       return FieldName(control);
     case ControlKind::Image:
-      // The one picture is the banner, whose click opens the maker's site
-      // page; it is named after that, the product name it shows is the
-      // window's title already.
-      return control.OnClick ? QStringLiteral("打开官方网站") : QString();
+      return control.OnClick ? ToQt(ui_texts::kClickablePictureName) : QString();
     case ControlKind::Form:
     case ControlKind::GroupBox:
     case ControlKind::PageControl:

@@ -7,8 +7,10 @@
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/Timer.h"
+#include "ui/UiTexts.h"
 #include "ui/win32/DpiFunctions.h"
 #include "ui/win32/MessageBoxes.h"
+#include "ui/win32/PictureAccessible.h"
 #include "ui/win32/Win32Peer.h"
 #include "ui/win32/WorkArea.h"
 
@@ -618,6 +620,15 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
       if (control != nullptr && control->Kind() == ControlKind::Image) {
         PaintImage(window, *control);
         return 0;
+      }
+      break;
+    case WM_GETOBJECT:
+      // The object id comes sign-extended or not, depending on the asker.
+      if (control != nullptr && control->Kind() == ControlKind::Image &&
+          static_cast<LONG>(static_cast<DWORD>(lparam)) == OBJID_CLIENT) {
+        return AnswerPictureObjectQuery(
+            window, control->OnClick ? Widen(ui_texts::kClickablePictureName) : std::wstring(),
+            wparam);
       }
       break;
     case WM_MOUSEMOVE:

@@ -10,6 +10,8 @@
 //   ... where NAME    prints the control's centre on the screen
 //   ... rect NAME     prints its left, top, right and bottom on the screen
 //   ... visible NAME  prints "visible" when it shows (its page too), else "hidden"
+//   ... accessible NAME  prints the role and the name a screen reader announces
+//                     for the control ("graphic 打开官方网站")
 //   ... settext NAME TEXT  puts the text into an edit
 //   ... box           prints the text of the message box the window shows and
 //                     closes it with its button
@@ -21,10 +23,12 @@
 //                     or none)
 #include "ControlTable.h"
 #include "desktop/win32/WideText.h"
+#include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <fstream>
@@ -226,6 +230,32 @@ std::string NameOf(HWND form, const std::vector<Row>& rows, int dpi, HWND window
   return "other";
 }
 
+// What a screen reader asks the program for the control, over MSAA.
+std::string Accessible(HWND window) {
+  const ComApartment com;
+  ComPtr<IAccessible> object;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible), object.OutVoid()))) {
+    return "no accessible object";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  wchar_t role_text[64] = {};
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+    GetRoleTextW(static_cast<DWORD>(role.lVal), role_text, 64);
+  }
+  VariantClear(&role);
+  std::string said = Narrow(role_text) + " ";
+  BSTR name = nullptr;
+  if (object->get_accName(self, &name) == S_OK && name != nullptr) {
+    said += Narrow(name);
+  }
+  SysFreeString(name);
+  return said;
+}
+
 std::string ShowState(HWND window) {
   return std::string(IsIconic(window) ? "iconic" : "normal") +
          (IsWindowVisible(window) ? " visible" : " hidden");
@@ -307,6 +337,8 @@ int Drive(HWND form, const std::vector<Row>& rows, int dpi, const std::string& c
     RECT screen{};
     GetWindowRect(control, &screen);
     std::printf("%ld %ld %ld %ld\n", screen.left, screen.top, screen.right, screen.bottom);
+  } else if (command == "accessible") {
+    std::printf("%s\n", Accessible(control).c_str());
   } else if (command == "visible") {
     std::printf("%s\n", IsWindowVisible(control) ? "visible" : "hidden");
   } else if (command == "settext") {
@@ -349,7 +381,8 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::printf(
         "usage: window_driver controls.tsv dpi site "
-        "inspect|text|items|click|where|rect|visible|settext|box|restore|state [name [text]]\n");
+        "inspect|text|items|click|where|rect|visible|accessible|settext|box|restore|state "
+        "[name [text]]\n");
     return 2;
   }
   const int dpi = std::atoi(argv[2]);

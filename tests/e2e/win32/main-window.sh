@@ -58,6 +58,10 @@ xdotool mousemove 0 0
 start_program
 "$wine" "$inspector" "$table" "$dpi" "$site" inspect | tr -d '\r' | tee "$work/inspected.txt"
 status=${PIPESTATUS[0]}
+# The banner shows no text: screen readers get its name from the program, asked
+# over MSAA from this other process.
+expect "the banner is a graphic named by what it opens" "graphic 打开官方网站" \
+  "$("$wine" "$inspector" "$table" "$dpi" "$site" accessible Image1 | tr -d '\r')"
 
 # The window alone, as the README shows it.
 mkdir -p "$(dirname "$screenshot")"
