@@ -2,17 +2,18 @@
 # Screens that change while the list runs, on sway in the Debian 13 machine,
 # with the program from its Debian 13 package (run there by
 # tests/guest/debian13/run.sh as the logged-in test user):
-#   live-screens.sh
+#   live-screens.sh CHANGE...
 # Two points held with Ctrl+S over wev (a left and a right click) are saved
 # and replayed with F8; while the list runs the screens change: a second
 # screen comes left of the first (the first one's origin moves), goes again,
-# the first is scaled to 200 %, and its resolution changes. After each
+# the first is scaled to 200 %, and its resolution changes (the CHANGEs
+# added-left, removed, scale-200, mode-1920x1080, in their order). After each
 # change, the ticks that begin after it must press the same spots, as wev
 # sees them, as a program started anew on the changed screens with the same
 # set.dat: a point is a number on the desktop, whatever the layout before.
 # Each fresh start is then the running program for the next change. One
 # boot, one desktop start. The program's window lives on an output of its
-# own, far right, so no click ever lands on it.
+# own, right of the others, so no click ever lands on it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=sway
@@ -101,10 +102,18 @@ change() {
   changed=$(guest_elapsed_ms)
   outputs >"$SCRATCH/outputs-$name.txt"
   echo "$name: $(tr '\n' ';' <"$SCRATCH/outputs-$name.txt")"
-  guest_wait_for "two whole ticks after $name" 60 has_tick_after "$changed" 1 ||
+  if ! guest_wait_for "two whole ticks after $name" 60 has_tick_after "$changed" 1; then
+    # What the program and the compositor say, for the record.
+    remote status
+    echo "$name: no whole ticks after the change; the status bar: \"$remote_answer\";" \
+      "the program holds $(opened /dev/uinput) uinput device(s); sway's pointers:" \
+      "$(swaymsg -t get_inputs | grep -c 'Type: *Mouse')"
+    buttons "${wevs[@]}" | tail -n 8
     die "$name: no ticks after the change"
+  fi
   live=$(tick_after "$changed") later=$(tick_after "$changed" 1)
   remote status && status=$remote_answer
+  expect "$name: the program holds one virtual pointer" 1 "$(opened /dev/uinput)"
   stop_list || die "$name: F9"
   quit || die "$name: the program did not end"
   step "$name.live"
@@ -123,10 +132,11 @@ change() {
 desktop_start sway || exit 1
 step sway.start
 guest_start_vinput || exit 1
-# The program's own output, far right of the others.
+# The program's own output, right of the others and smaller than the first:
+# the box of all screens, which the uinput device spans, follows the first.
 park=HEADLESS-1
 swaymsg create_output >/dev/null &&
-  swaymsg output "$park" mode 1280x800 position 4000 0 >/dev/null || die "no output for the program"
+  swaymsg output "$park" mode 800x600 position 2000 0 >/dev/null || die "no output for the program"
 start_wev_on Virtual-1 "$SCRATCH/wev-Virtual-1.log" || exit 1
 log=${wevs[0]}
 locate_wev "$log" || die "wev is not in the output's middle"
@@ -146,19 +156,28 @@ step held
 run_list "$(guest_elapsed_ms)" || die "the list did not run"
 echo "before the changes: $(tick_after 0)"
 
-# A second screen, first right of the others with a wev of its own, then
-# moved left of the first, which moves right: the first one's origin moves,
-# and the points now lie on the new screen.
-swaymsg create_output >/dev/null || die "create_output"
-added=HEADLESS-2
-swaymsg output "$added" mode 1280x800 position 5300 0 >/dev/null || die "$added"
-start_wev_on "$added" "$SCRATCH/wev-$added.log" || exit 1
-change added-left "output $park position 4000 0; output Virtual-1 position 1280 0; output $added position 0 0"
-# Gone again, and the first screen back at the origin.
-kill "${wev_pids[$SCRATCH/wev-$added.log]}" 2>/dev/null
-change removed "output $added unplug; output Virtual-1 position 0 0"
-change scale-200 output Virtual-1 scale 2
-change mode-1920x1080 output Virtual-1 mode 1920x1080
+for name in "$@"; do
+  case $name in
+    # A second screen, first right of the others with a wev of its own, then
+    # moved left of the first, which moves right: the first one's origin
+    # moves, and the points now lie on the new screen.
+    added-left)
+      swaymsg create_output >/dev/null || die "create_output"
+      added=HEADLESS-2
+      swaymsg output "$added" mode 1280x800 position 2800 0 >/dev/null || die "$added"
+      start_wev_on "$added" "$SCRATCH/wev-$added.log" || exit 1
+      change added-left "output $park position 2600 0; output Virtual-1 position 1280 0; output $added position 0 0"
+      ;;
+    # Gone again, and the first screen back at the origin.
+    removed)
+      kill "${wev_pids[$SCRATCH/wev-$added.log]}" 2>/dev/null
+      change removed "output $added unplug; output Virtual-1 position 0 0; output $park position 2000 0"
+      ;;
+    scale-200) change scale-200 output Virtual-1 scale 2 ;;
+    mode-1920x1080) change mode-1920x1080 output Virtual-1 mode 1920x1080 ;;
+    *) die "no change named $name" ;;
+  esac
+done
 stop_list || fail=1
 quit || fail=1
 desktop_stop
