@@ -13,7 +13,11 @@
 # set.dat: a point is a number on the desktop, whatever the layout before.
 # Each fresh start is then the running program for the next change. One
 # boot, one desktop start. The program's window lives on an output of its
-# own, right of the others, so no click ever lands on it.
+# own, right of the others, so no click ever lands on it. By hand (as root,
+# after scripts/package.sh and building vardelin_vinput):
+#   VARDELIN_GUEST_TOOLS=$PWD/build/linux/tests/guest VARDELIN_GUEST_TIMEOUT=900 \
+#   VARDELIN_GUEST_DEBS="dist/vardelin_*~deb13u1_amd64.deb dist/vardelin-uinput_*~deb13u1_all.deb" \
+#   tests/guest/debian13/run.sh tests/e2e/wayland/live-screens.sh scale-200 mode-1920x1080
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=sway
