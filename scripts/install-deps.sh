@@ -14,7 +14,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64
-  xvfb openbox xdotool x11-utils imagemagick fonts-wqy-zenhei
+  xvfb openbox xdotool x11-utils x11-xserver-utils xserver-xephyr imagemagick fonts-wqy-zenhei
   liblnk-utils icoutils
   libxdo-dev desktop-file-utils qt6-base-private-dev
   at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
