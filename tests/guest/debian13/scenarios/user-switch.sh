@@ -6,12 +6,14 @@
 # console; the second user is logged in on the second):
 #   user-switch.sh
 # The first user's program clicks into wev on sway through its virtual
-# pointer. Ctrl+Alt+F2 on the machine's keyboard brings the second user's
-# session to the front, where the second user has sway and wev: while it is
-# in front, nothing of the first user's clicks reaches the second user's
-# window, and F9, Ctrl+S and F8 typed there reach the second user's wev and
-# do nothing to the first user's program. Ctrl+Alt+F1 brings the first
-# user's session back, and its clicks go on in its own wev.
+# pointer, a long list: a tick lasts over 9 s. Ctrl+Alt+F2 on the machine's
+# keyboard, just after a tick began, brings the second user's session to the
+# front, and F9 is typed there while that tick still runs. Then the second
+# user has sway and wev: while that session is in front, nothing of the first
+# user's clicks reaches the second user's window, and F9, Ctrl+S and F8 typed
+# there reach the second user's wev and do nothing to the first user's
+# program. Ctrl+Alt+F1 brings the first user's session back, and its clicks
+# go on in its own wev: neither F9 stopped them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../../../e2e/wayland" && pwd)
 source "$here/desktop-steps.sh"
@@ -40,16 +42,21 @@ desktop_start sway || exit 1
 guest_start_vinput || exit 1
 guest_start_wev "$log" || exit 1
 step sway
-# One left click a tick, clear of the program's window: sway floats a window
-# of a fixed size in the output's middle.
+# Twelve left clicks a tick, each at a point of its own and each followed by
+# the program's pause of 800 ms: a tick lasts at least 9.6 s from its first
+# click. All are clear of the program's window: sway floats a window of a
+# fixed size in the output's middle, which x 900 is right of.
+entries=12 entry_pause_ms=800
+list=$(for ((y = 200; y < 200 + entries * 40; y += 40)); do printf '900|%d|leftclick;' "$y"; done)
+list=${list%;}
 mkdir -p "$HOME/.local/share/vardelin"
-printf '900|500|leftclick\r\n' >"$HOME/.local/share/vardelin/set.dat"
+printf '%s\r\n' ${list//;/ } >"$HOME/.local/share/vardelin/set.dat"
 start_as_desktop "$SCRATCH/program.log" || die "the program did not start"
 start_remote
 remote window || die "the window never showed up on the AT-SPI bus"
 remote press "push button" "加载" || die "加载"
 remote entries
-expect "加载 reads the list" "900|500|leftclick" "$remote_answer"
+expect "加载 reads the list" "$list" "$remote_answer"
 # The program chooses its key route a while after its start (it asks for a
 # portal first): F8 typed before it reads the keyboards would be lost.
 reads_keyboards() { [ "$(opened /dev/input/event)" -gt 0 ]; }
@@ -58,11 +65,31 @@ guest_vinput "key f8" || die "F8"
 guest_wait_for "two clicks in the first user's wev" 60 presses_at_least 2 || die "no clicks"
 step clicking
 
-# --- to the second user's session
+# --- to the second user's session in the middle of a tick
+# A tick begins with a click at the list's first point, where F8's first
+# click was: wev's time of the latest is when the kernel took it, on the
+# monotonic clock.
+first_y=$(buttons "${wevs[@]}" | awk '$3 == 1 { print $5; exit }')
+tick_starts() { buttons "${wevs[@]}" | awk -v y="$first_y" '$3 == 1 && $5 == y'; }
+tick_starts_more_than() { [ "$(tick_starts | wc -l)" -gt "$1" ]; }
+guest_wait_for "a tick to begin" 60 tick_starts_more_than "$(tick_starts | wc -l)" || die "no new tick"
+tick_began=$(tick_starts | tail -n1 | cut -d' ' -f1)
 guest_vinput "key ctrl+alt+f2" || die "Ctrl+Alt+F2"
 guest_wait_for "the first user's session to leave the front" 30 session_active_is no ||
   die "Ctrl+Alt+F2 did not switch"
 switched=$(presses)
+# The second user presses F9 at the keyboard the first user's program reads,
+# while its tick goes on: the program is still in it, and has not yet let go
+# of the keyboards.
+guest_vinput "key f9" || die "F9"
+# The boot time, the monotonic clock's on a machine that never sleeps, in
+# hundredths: taken after F9 was in, so it is late if anything.
+read -r uptime _ </proc/uptime
+typed=$((${uptime/./} * 10 + 10))
+tick_ends=$((tick_began + entries * entry_pause_ms))
+echo "the tick began at $tick_began ms, F9 was in by $typed ms, the tick ends at $tick_ends ms at the earliest"
+expect "F9 came in the second session while the first user's tick ran (else this proves nothing)" yes \
+  "$( ((typed < tick_ends)) && echo yes || echo no)"
 guest_wait_for "the second user's sway and wev" 180 test -e "$second/ready" ||
   { tail -n 20 "$second"/*.log; die "the second user's desktop"; }
 step switch.away
@@ -78,9 +105,9 @@ guest_wait_for "the second user's wev to get F8" 30 second_saw_key 74 ||
   fail=1
 expect "F9, Ctrl+S and F8 reached the second user's window" "yes yes yes" \
   "$(for code in 75 39 74; do second_saw_key "$code" && echo yes || echo no; done | xargs)"
-# Three of the program's ticks: whatever it sent would show in the second
-# user's wev, which fills that user's screen.
-sleep 3
+# A tick's time: whatever it sent would show in the second user's wev,
+# which fills that user's screen.
+sleep $((entries * entry_pause_ms / 1000 + 1))
 expect "nothing of the first user's clicks reaches the second user's window" 0 "$(second_buttons)"
 expect "nor the first user's own window while it is in the background" "$switched" "$(presses)"
 step background
