@@ -107,7 +107,9 @@ guest_wait_for "the second user's sway and wev" 180 test -e "$second/ready" ||
   { tail -n 20 "$second"/*.log; die "the second user's desktop"; }
 step switch.away
 holds_nothing() { [ "$(opened /dev/uinput)" = 0 ] && [ "$(opened /dev/input/event)" = 0 ]; }
-guest_wait_for "the program to let go of its virtual pointer and the keyboards" 10 holds_nothing
+# It lets go once the tick it heard of the switch in is over.
+guest_wait_for "the program to let go of its virtual pointer and the keyboards" \
+  $((entries * entry_pause_ms / 1000 + 30)) holds_nothing
 expect "in the background the program holds no virtual pointer" 0 "$(opened /dev/uinput)"
 expect "in the background the program reads no keyboard" 0 "$(opened /dev/input/event)"
 # The second user types at the keyboard the first user's program would read.
