@@ -128,7 +128,8 @@ input of their own (sway, weston, and every Wayland desktop of Debian 12)
 through a virtual pointer made with /dev/uinput, which only root may open.
 This package installs a udev rule that opens /dev/uinput to the user at
 the seat, and applies it at once; removing the package takes the access
-back at once.
+back at once, unless another package's rule (a game controller package's,
+say) gives the same access.
 .
 Know what it grants: every program the user at the seat runs may then make
 input devices, and so type and click as that user in any window. GNOME 48

@@ -19,6 +19,10 @@
 #    gives the user at the seat access to whatever still carries the rule's
 #    tag. The program, started again, says it cannot click, and clicks
 #    nothing.
+# 4. Another package's rule (a game controller package's) gives the same
+#    access, and the module cannot be loaded, so udev cannot describe the
+#    node: vardelin-uinput installed again, a boot's state, then purged. The
+#    user at the seat keeps /dev/uinput, at once and after a console switch.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../../../e2e/wayland" && pwd)
 source "$here/desktop-steps.sh"
@@ -39,6 +43,9 @@ yes_no() { "$@" >/dev/null 2>&1 && echo yes || echo no; }
 # Opening it is all it takes to make input devices: the ioctls that follow
 # need nothing more.
 user_opens_uinput() { (exec 3<>"$uinput") 2>/dev/null; }
+# Whether the kernel lets the user open it, without opening it: where the
+# module cannot be loaded the open itself fails for want of a device.
+user_may_open_uinput() { [ -r "$uinput" ] && [ -w "$uinput" ]; }
 uinput_state() {
   echo "$uinput: $(stat -c '%A %U:%G' "$uinput" 2>&1); entries: $(getfacl --omit-header --numeric "$uinput" 2>/dev/null |
     grep '^user:[0-9]' | tr '\n' ' '); module: $(yes_no test -e /sys/class/misc/uinput); static node tag: $(yes_no test -L "$static_tag")"
@@ -152,9 +159,15 @@ fi
 close_program || die "the program's window did not close"
 step clicks
 
+# The state of a boot: the module unloaded, the static node made anew, udev
+# started again.
+as_at_boot() {
+  { [ ! -e /sys/class/misc/uinput ] || as_root modprobe -r uinput; } && as_root systemd-tmpfiles --create --boot --prefix="$uinput" &&
+    as_root systemctl restart systemd-udevd.service
+}
+
 # --- 2. as at the next boot
-if { [ ! -e /sys/class/misc/uinput ] || as_root modprobe -r uinput; } && as_root systemd-tmpfiles --create --boot --prefix="$uinput" &&
-  as_root systemctl restart systemd-udevd.service; then
+if as_at_boot; then
   expect "udev, started with the rule, marks the static node" yes "$(yes_no test -L "$static_tag")"
   switch_away_and_back || die "the console switch"
   expect "after a boot with the package the user at the seat may open $uinput" yes "$(yes_no user_opens_uinput)"
@@ -193,5 +206,33 @@ sleep 4
 expect "nothing is clicked after the purge" "$before" "$(events)"
 close_program || fail=1
 step again
+
+# --- 4. another package's rule gives the same access: the purge leaves it
+printf '%s\n' '# Virtual game pads, made in user space for the user at the seat.' \
+  'SUBSYSTEM=="misc", KERNEL=="uinput", OPTIONS+="static_node=uinput", TAG+="uaccess"' |
+  as_root tee /usr/lib/udev/rules.d/70-guest-game-pads.rules >/dev/null || die "the game pads' rule"
+# As on a kernel that lacks the module: udev has no device to describe the
+# node by, and the package's scripts cannot load one.
+if [ -e /sys/class/misc/uinput ]; then
+  as_root modprobe -r uinput || die "modprobe -r uinput"
+fi
+echo 'install uinput /bin/false' | as_root tee /etc/modprobe.d/guest-no-uinput.conf >/dev/null ||
+  die "the module made unloadable"
+# dpkg alone: apt has shown the way already, and takes a minute each time.
+as_root dpkg -i /scratch/debs/vardelin-uinput_*~deb13u1_all.deb >"$SCRATCH/dpkg-install.log" 2>&1 ||
+  { tail -n 30 "$SCRATCH/dpkg-install.log"; die "dpkg -i vardelin-uinput"; }
+as_at_boot && switch_away_and_back || die "the state of a boot with both rules"
+expect "udev cannot describe $uinput" no "$(yes_no udevadm info --query=property --name="$uinput")"
+expect "with both rules the user at the seat may open $uinput" yes "$(yes_no user_may_open_uinput)"
+uinput_state
+as_root dpkg --purge vardelin-uinput >"$SCRATCH/dpkg-purge.log" 2>&1 ||
+  { tail -n 30 "$SCRATCH/dpkg-purge.log"; die "dpkg --purge vardelin-uinput"; }
+expect "right after the purge the game pads' rule still gives the user $uinput" yes "$(yes_no user_may_open_uinput)"
+expect "the static node keeps the tag the game pads' rule gives it" yes "$(yes_no test -L "$static_tag")"
+uinput_state
+switch_away_and_back || die "the console switch"
+expect "after a console switch and back the user still may open $uinput" yes "$(yes_no user_may_open_uinput)"
+uinput_state
+step shared
 desktop_stop
 exit "$fail"
