@@ -133,6 +133,9 @@ void SessionWatch::Report(bool active) {
     return;
   }
   reported_ = true;
+  if (!active) {
+    ++departures_;
+  }
   active_ = active;
   // Listeners drop devices and close keyboards: never under the feet of the
   // write that asked.

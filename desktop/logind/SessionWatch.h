@@ -42,6 +42,7 @@ class SessionWatch : public QObject, public ActiveSession {
 
   // Active until logind has said otherwise.
   bool Active() override;
+  std::uint64_t Departures() const override { return departures_; }
 
  private Q_SLOTS:
   void OnPropertiesChanged(const QString& interface, const QVariantMap& changed,
@@ -62,6 +63,7 @@ class SessionWatch : public QObject, public ActiveSession {
   int timeout_ms_;
   QString session_path_;
   bool active_ = true;
+  std::uint64_t departures_ = 0;
   bool reported_ = false;
   // Within Active(): what is learnt there is told later, from the loop.
   bool taking_ = false;

@@ -5,12 +5,16 @@
 
 EvdevHotKeyPump::EvdevHotKeyPump(ChordSource& source, const ChordHotKeys& keys, KeyInbox& inbox,
                                  ActiveSession* session)
-    : source_(source), keys_(keys), inbox_(inbox), session_(session) {
+    : source_(source),
+      keys_(keys),
+      inbox_(inbox),
+      session_(session),
+      departures_(session != nullptr ? session->Departures() : 0) {
   FollowSource();
 }
 
 void EvdevHotKeyPump::Read() {
-  if (session_ != nullptr && !session_->Active()) {
+  if (session_ != nullptr && (!session_->Active() || session_->Departures() != departures_)) {
     source_.Close();
   } else {
     for (const Chord& chord : source_.Read()) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <map>
 
 // Reads the chords a source (the kernel's keyboards) brings in, from Qt's
@@ -17,7 +18,9 @@
 //
 // Every read asks the session's owner first: once another session is in
 // front at the seat, what is typed belongs to whoever sits there, so the
-// source is closed unread, even before the loop has heard of the switch.
+// source is closed unread, even before the loop has heard of the switch; and
+// so it is when the session left the front and came back since the last
+// read, as what waits may have been typed meanwhile.
 class EvdevHotKeyPump : public QObject {
  public:
   // Without a session, the program's is always the one in front.
@@ -35,6 +38,7 @@ class EvdevHotKeyPump : public QObject {
   const ChordHotKeys& keys_;
   KeyInbox& inbox_;
   ActiveSession* session_;
+  std::uint64_t departures_ = 0;
   // Owned as children of the pump.
   std::map<int, QSocketNotifier*> notifiers_;
 };

@@ -94,7 +94,13 @@ class PipeKeyboards : public ChordSource {
 // The session's owner, as the test has it.
 struct SessionFlag : ActiveSession {
   bool Active() override { return active; }
+  std::uint64_t Departures() const override { return departures; }
+  void Leave() {
+    active = false;
+    ++departures;
+  }
   bool active = true;
+  std::uint64_t departures = 0;
 };
 
 class EvdevHotKeyPumpTest : public ::testing::Test {
@@ -223,33 +229,38 @@ TEST_F(EvdevHotKeyPumpTest, AHandlerThatClosesTheRouteLeavesNothingDangling) {
 
 // Once another session is in front at the seat, what is typed is theirs:
 // the next read, by the loop or before a tick, closes the keyboards unread,
-// before the loop has heard of the switch.
+// before the loop has heard of the switch; so it does when our session is
+// back in front by then, as the keys waiting may be the other one's.
 TEST_F(EvdevHotKeyPumpTest, ASessionNotInFrontHasTheKeyboardsClosedUnread) {
   for (const bool by_the_loop : {true, false}) {
-    SCOPED_TRACE(by_the_loop ? "read by the loop" : "read before a tick");
-    PipeKeyboards keyboards;
-    const int keyboard = keyboards.Plug();
-    SessionFlag session;
-    EvdevHotKeyPump pump(keyboards, keys_, inbox_, &session);
-    keyboards.Press(keyboard, {0, kVirtualKeyF8});
-    pump.Read();
-    inbox_.HandOn();
-    ASSERT_EQ(delivered_, Ids{f8_});
-
-    session.active = false;
-    keyboards.Press(keyboard, {0, kVirtualKeyF9});
-    const int reads = keyboards.Reads();
-    if (by_the_loop) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return keyboards.Closed(); }, 10000));
-    } else {
+    for (const bool back_in_front : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (by_the_loop ? "read by the loop" : "read before a tick")
+                                      << (back_in_front ? ", back in front" : ", still away"));
+      PipeKeyboards keyboards;
+      const int keyboard = keyboards.Plug();
+      SessionFlag session;
+      EvdevHotKeyPump pump(keyboards, keys_, inbox_, &session);
+      keyboards.Press(keyboard, {0, kVirtualKeyF8});
       pump.Read();
+      inbox_.HandOn();
+      ASSERT_EQ(delivered_, Ids{f8_});
+
+      session.Leave();
+      keyboards.Press(keyboard, {0, kVirtualKeyF9});
+      session.active = back_in_front;
+      const int reads = keyboards.Reads();
+      if (by_the_loop) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboards.Closed(); }, 10000));
+      } else {
+        pump.Read();
+      }
+      inbox_.HandOn();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(keyboards.Closed());
+      EXPECT_EQ(keyboards.Reads(), reads) << "read after the switch";
+      EXPECT_EQ(delivered_, Ids{f8_}) << "the other session's F9 was acted on";
+      delivered_.clear();
     }
-    inbox_.HandOn();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(keyboards.Closed());
-    EXPECT_EQ(keyboards.Reads(), reads) << "read after the switch";
-    EXPECT_EQ(delivered_, Ids{f8_}) << "the other session's F9 was acted on";
-    delivered_.clear();
   }
 }
 

@@ -129,4 +129,19 @@ TEST(SessionWatch, ASwitchIsSeenWithoutTheLoopAndToldFromIt) {
   EXPECT_TRUE(watched.watch.Active());
 }
 
+// Away and back again while a tick held the loop: in front at both looks,
+// and the departure still counted, so keys typed meanwhile can be told apart.
+TEST(SessionWatch, ADepartureBetweenTwoLooksIsCounted) {
+  StandInLogind logind;
+  ASSERT_TRUE(logind.Start({"--session", "c2=active"}));
+  Watched watched(logind.Bus(), QStringLiteral("c2"));
+  ASSERT_EQ(watched.WaitFor(1), Reports{true});
+  EXPECT_EQ(watched.watch.Departures(), 0u);
+
+  logind.SetActive(QStringLiteral("c2"), false, false);
+  logind.SetActive(QStringLiteral("c2"), true, false);
+  EXPECT_TRUE(watched.watch.Active());
+  EXPECT_EQ(watched.watch.Departures(), 1u);
+}
+
 }  // namespace
