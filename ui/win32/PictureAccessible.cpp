@@ -164,16 +164,15 @@ class PictureAccessible final : public IAccessible, public IOleWindow {
 
 }  // namespace
 
-LRESULT AnswerPictureObjectQuery(HWND window, std::wstring name, WPARAM wparam) {
+LRESULT AnswerPictureObjectQuery(OleaccLibrary& oleacc, HWND window, std::wstring name,
+                                 WPARAM wparam) {
   ComPtr<IAccessible> standard;
-  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                       standard.OutVoid()))) {
+  if (!oleacc.StandardClientObject(window, standard.Out())) {
     return 0;  // left to Windows
   }
   auto* picture = new PictureAccessible(window, std::move(standard), std::move(name));
   // The result holds its own reference, for the screen reader to take.
-  const LRESULT result =
-      LresultFromObject(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(picture));
+  const LRESULT result = oleacc.ResultFor(wparam, static_cast<IAccessible*>(picture));
   picture->Release();
   return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/win32/OleaccLibrary.h"
+
 #include <windows.h>
 
 #include <string>
@@ -8,4 +10,5 @@
 // make up a bare client area for a window class it does not know; screen
 // readers are told instead that it is a picture, called by the given name
 // (none: Windows' own, the window text).
-LRESULT AnswerPictureObjectQuery(HWND window, std::wstring name, WPARAM wparam);
+LRESULT AnswerPictureObjectQuery(OleaccLibrary& oleacc, HWND window, std::wstring name,
+                                 WPARAM wparam);

@@ -627,8 +627,8 @@ LRESULT Win32Backend::Handle(HWND window, TControl* control, UINT message, WPARA
       if (control != nullptr && control->Kind() == ControlKind::Image &&
           static_cast<LONG>(static_cast<DWORD>(lparam)) == OBJID_CLIENT) {
         return AnswerPictureObjectQuery(
-            window, control->OnClick ? Widen(ui_texts::kClickablePictureName) : std::wstring(),
-            wparam);
+            oleacc_, window,
+            control->OnClick ? Widen(ui_texts::kClickablePictureName) : std::wstring(), wparam);
       }
       break;
     case WM_MOUSEMOVE:

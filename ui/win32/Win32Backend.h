@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 #include "ui/Control.h"
 #include "ui/SkyStyle.h"
+#include "ui/win32/OleaccLibrary.h"
 #include "ui/win32/PeerHost.h"
 #include "ui/win32/Win32Handles.h"
 
@@ -72,6 +73,8 @@ class Win32Backend : public UiBackend, public PeerHost {
   HINSTANCE instance_;
   int show_command_;
   std::unique_ptr<ComApartment> com_;
+  // Before the windows: unloaded only once they are gone.
+  OleaccLibrary oleacc_;
   UniqueWindow app_window_;
   HWND form_window_ = nullptr;
   HWND focus_on_activate_ = nullptr;

@@ -10,7 +10,7 @@ objdump=$1 exe=$2
 # Part of Windows 7 SP1 itself, in lower case.
 system_dlls=(
   advapi32.dll comctl32.dll comdlg32.dll crypt32.dll dwmapi.dll gdi32.dll gdiplus.dll
-  imm32.dll kernel32.dll msimg32.dll msvcrt.dll oleacc.dll ole32.dll oleaut32.dll psapi.dll
+  imm32.dll kernel32.dll msimg32.dll msvcrt.dll ole32.dll oleaut32.dll psapi.dll
   rpcrt4.dll secur32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll
   uxtheme.dll version.dll windowscodecs.dll winmm.dll winspool.drv ws2_32.dll
 )
